@@ -1,0 +1,463 @@
+// The engine's built-in components: sprites, colliders, UI controls, particles, audio sources.
+#include <cmath>
+#include <sstream>
+
+#include "engine/content_library.h"
+#include "engine/engine.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/sprite.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace tidy {
+
+// ---- sorting layers ----
+
+const std::vector<std::string>& SortingLayers() {
+    static const std::vector<std::string> layers{"Background", "Default", "MOVE", "HINT", "TOOL", "UI"};
+    return layers;
+}
+
+int SortingLayerIndex(const std::string& name) {
+    auto& l = SortingLayers();
+    auto it = std::find(l.begin(), l.end(), name);
+    return it == l.end() ? -1 : static_cast<int>(it - l.begin());
+}
+
+namespace {
+void BindLayer(Fields& f, std::string& layer) {
+    int idx = std::max(0, SortingLayerIndex(layer));
+    f.Enum("sortingLayer", idx, SortingLayers());
+    layer = SortingLayers()[static_cast<size_t>(idx)];
+}
+}  // namespace
+
+// ---- sprite ----
+
+void SpriteRenderer::Bind(Fields& f) {
+    f.Sprite("sprite", sprite);
+    f.Field("color", color);
+    BindLayer(f, sortingLayer);
+    f.Field("sortingOrder", sortingOrder);
+    f.Field("flipX", flipX);
+}
+
+Vec2 SpriteRenderer::NativeSize() const {
+    if (sprite.empty()) return {};
+    return Engine::Current().Content().Art(sprite).units;
+}
+
+// ---- colliders ----
+
+float CircleCollider2D::WorldRadius() const {
+    Vec3 s = node().LossyScale();
+    return radius * std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
+bool CircleCollider2D::Contains(Vec2 w) const {
+    Vec3 c = node().TransformPoint({offset.x, offset.y, 0});
+    float dx = w.x - c.x, dy = w.y - c.y, r = WorldRadius();
+    return dx * dx + dy * dy <= r * r;
+}
+
+bool CircleCollider2D::OverlapsCircle(Vec2 center, float r) const {
+    Vec3 c = node().TransformPoint({offset.x, offset.y, 0});
+    float dx = center.x - c.x, dy = center.y - c.y, rr = WorldRadius() + r;
+    return dx * dx + dy * dy <= rr * rr;
+}
+
+void CircleCollider2D::Bind(Fields& f) {
+    f.Field("radius", radius);
+    f.Field("offset", offset);
+}
+
+bool BoxCollider2D::Contains(Vec2 w) const {
+    Vec3 local = node().InverseTransformPoint({w.x, w.y, 0});
+    return std::fabs(local.x - offset.x) <= size.x / 2 && std::fabs(local.y - offset.y) <= size.y / 2;
+}
+
+bool BoxCollider2D::OverlapsCircle(Vec2 center, float r) const {
+    // Distance from the circle's centre to the box, in world units (rotation ignored).
+    Vec3 c = node().TransformPoint({offset.x, offset.y, 0});
+    Vec3 s = node().LossyScale();
+    float hx = std::fabs(size.x * s.x) / 2, hy = std::fabs(size.y * s.y) / 2;
+    float dx = std::max(std::fabs(center.x - c.x) - hx, 0.0f);
+    float dy = std::max(std::fabs(center.y - c.y) - hy, 0.0f);
+    return dx * dx + dy * dy <= r * r;
+}
+
+void BoxCollider2D::Bind(Fields& f) {
+    f.Field("size", size);
+    f.Field("offset", offset);
+}
+
+std::vector<Collider2D*> Physics::OverlapCircleAll(Vec2 center, float radius,
+                                                   const std::string& layer) {
+    std::vector<Collider2D*> out;
+    Engine::Current().ForEachComponent([&](Component* c) {
+        auto* col = dynamic_cast<Collider2D*>(c);
+        if (col && col->node().Layer() == layer && col->IsActiveAndEnabled() &&
+            col->OverlapsCircle(center, radius))
+            out.push_back(col);
+        return true;
+    });
+    // Creation order, so repeated runs report the same order.
+    std::sort(out.begin(), out.end(),
+              [](Collider2D* a, Collider2D* b) { return a->node().Id() < b->node().Id(); });
+    return out;
+}
+
+// ---- rectangle layout ----
+
+Rect RectTransform::ParentRect(const SceneNode* parent) {
+    if (parent)
+        if (auto* rt = parent->GetComponent<RectTransform>()) return rt->LocalRect();
+    // Outside a rectangle the layout uses the screen: 720 px high, as wide as the aspect allows.
+    Engine& e = Engine::Current();
+    float h = 720.0f, w = h * static_cast<float>(e.ScreenWidth()) / static_cast<float>(e.ScreenHeight());
+    return {-w / 2, -h / 2, w, h};
+}
+
+Vec2 RectTransform::Size() const {
+    Rect p = ParentRect(node().Parent());
+    return {(anchorMax.x - anchorMin.x) * p.w + sizeDelta.x, (anchorMax.y - anchorMin.y) * p.h + sizeDelta.y};
+}
+
+Rect RectTransform::LocalRect() const {
+    Vec2 s = Size();
+    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+void RectTransform::Apply() {
+    Rect p = ParentRect(node().Parent());
+    Vec2 s = Size();
+    // Anchor rectangle in the parent's px space; the pivot sits at its pivot point plus the offset.
+    float ax0 = p.x + anchorMin.x * p.w, ax1 = p.x + anchorMax.x * p.w;
+    float ay0 = p.y + anchorMin.y * p.h, ay1 = p.y + anchorMax.y * p.h;
+    float px = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
+    float py = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
+    (void)s;
+    Vec3 lp = node().LocalPosition();
+    node().SetLocalPosition({px / kPxPerUnit, py / kPxPerUnit, lp.z});
+    for (auto& c : node().Children())
+        if (auto* rt = c->GetComponent<RectTransform>()) rt->Apply();
+}
+
+void RectTransform::SetOffsets(Vec2 offsetMin, Vec2 offsetMax) {
+    Rect p = ParentRect(node().Parent());
+    Vec2 anchorSize{(anchorMax.x - anchorMin.x) * p.w, (anchorMax.y - anchorMin.y) * p.h};
+    sizeDelta = {offsetMax.x - offsetMin.x, offsetMax.y - offsetMin.y};
+    Vec2 s{anchorSize.x + sizeDelta.x, anchorSize.y + sizeDelta.y};
+    anchoredPosition = {offsetMin.x + pivot.x * s.x - pivot.x * anchorSize.x,
+                        offsetMin.y + pivot.y * s.y - pivot.y * anchorSize.y};
+    Apply();
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 p) {
+    anchoredPosition = p;
+    Apply();
+}
+
+void RectTransform::SetSizeDelta(Vec2 s) {
+    sizeDelta = s;
+    Apply();
+}
+
+void RectTransform::Bind(Fields& f) {
+    f.Field("anchorMin", anchorMin);
+    f.Field("anchorMax", anchorMax);
+    f.Field("pivot", pivot);
+    f.Field("anchoredPosition", anchoredPosition);
+    f.Field("sizeDelta", sizeDelta);
+}
+
+void Canvas::Bind(Fields& f) {
+    BindLayer(f, sortingLayer);
+    f.Field("sortingOrder", sortingOrder);
+}
+
+void Image::Bind(Fields& f) {
+    f.Sprite("sprite", sprite);
+    f.Field("color", color);
+    f.Field("raycastTarget", raycastTarget);
+    f.Enum("fillMethod", fillMethod, {"none", "horizontal", "vertical", "radial"});
+    f.Field("fillAmount", fillAmount);
+    f.Field("preserveAspect", preserveAspect);
+}
+
+void Text::Bind(Fields& f) {
+    f.Field("text", text);
+    f.Field("fontSize", fontSize);
+    f.Field("bold", bold);
+    f.Field("color", color);
+    f.Enum("alignment", alignment, {"left", "center", "right"});
+    f.Field("raycastTarget", raycastTarget);
+}
+
+void CanvasGroup::Bind(Fields& f) {
+    f.Field("alpha", alpha);
+    f.Field("blocksRaycasts", blocksRaycasts);
+    f.Field("interactable", interactable);
+}
+
+void Mask::Bind(Fields& f) {
+    f.Field("showMaskGraphic", showMaskGraphic);
+}
+
+// ---- button ----
+
+bool Button::IsInteractable() const {
+    if (!interactable) return false;
+    for (const SceneNode* n = &node(); n; n = n->Parent())
+        if (auto* g = n->GetComponent<CanvasGroup>(); g && !g->interactable) return false;
+    return true;
+}
+
+void Button::Click() {
+    if (!IsInteractable() || !IsActiveAndEnabled()) return;
+    auto bindings = onClick;  // a handler may change the bindings or destroy the button
+    for (auto& b : bindings) SendMessage(b.target.Get(), b.op, b.arg);
+}
+
+void Button::OnPointerClick(const PointerEvent&) { Click(); }
+
+void Button::Bind(Fields& f) {
+    f.Field("interactable", interactable);
+    f.Field("normalColor", normalColor);
+    f.Field("disabledColor", disabledColor);
+    f.Bindings("onClick", onClick);
+}
+
+// ---- scroll view ----
+
+void ScrollRect::OnBeginDrag(const PointerEvent&) {
+    dragging_ = true;
+    velocity = {};
+}
+
+void ScrollRect::OnDrag(const PointerEvent& e) {
+    auto* rt = content.Get() ? content->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return;
+    // Screen px to reference px.
+    float k = 720.0f / static_cast<float>(Engine::Current().ScreenHeight());
+    Vec2 d{horizontal ? e.delta.x * k : 0, vertical ? -e.delta.y * k : 0};
+    rt->SetAnchoredPosition(rt->anchoredPosition + d);
+    lastDelta_ = d;
+    float dt = Time::UnscaledDeltaTime();
+    if (dt > 0) velocity = {d.x / dt, d.y / dt};
+}
+
+void ScrollRect::OnEndDrag(const PointerEvent&) { dragging_ = false; }
+
+void ScrollRect::LateUpdate() {
+    auto* rt = content.Get() ? content->GetComponent<RectTransform>() : nullptr;
+    if (!rt || dragging_) return;
+    float dt = Time::UnscaledDeltaTime();
+    if (!inertia) {
+        velocity = {};
+        return;
+    }
+    if (std::fabs(velocity.x) < 1 && std::fabs(velocity.y) < 1) {
+        velocity = {};
+        return;
+    }
+    rt->SetAnchoredPosition(rt->anchoredPosition + velocity * dt);
+    float keep = std::pow(decelerationRate, dt);
+    velocity = velocity * keep;
+}
+
+void ScrollRect::Bind(Fields& f) {
+    f.Field("content", content);
+    f.Field("horizontal", horizontal);
+    f.Field("vertical", vertical);
+    f.Field("inertia", inertia);
+    f.Field("decelerationRate", decelerationRate);
+}
+
+void GridLayoutGroup::Layout() {
+    auto* self = node().GetComponent<RectTransform>();
+    if (!self) return;
+    Rect r = self->LocalRect();
+    int n = node().ChildCount();
+    int cols = 1;
+    if (constraint == kFixedColumnCount) cols = std::max(1, constraintCount);
+    else if (constraint == kFixedRowCount) cols = std::max(1, (n + constraintCount - 1) / std::max(1, constraintCount));
+    else cols = std::max(1, static_cast<int>((r.w + spacing.x) / (cellSize.x + spacing.x)));
+    int rows = std::max(1, (n + cols - 1) / cols);
+    for (int i = 0; i < n; ++i) {
+        auto* rt = node().Child(i)->GetComponent<RectTransform>();
+        if (!rt) continue;
+        int col = startAxis == kHorizontal ? i % cols : i / rows;
+        int row = startAxis == kHorizontal ? i / cols : i % rows;
+        rt->anchorMin = rt->anchorMax = {0, 1};
+        rt->pivot = {0.5f, 0.5f};
+        rt->sizeDelta = cellSize;
+        // Anchors at the top left of the parent rect.
+        rt->anchoredPosition = {col * (cellSize.x + spacing.x) + cellSize.x / 2,
+                                -(row * (cellSize.y + spacing.y) + cellSize.y / 2)};
+        rt->Apply();
+    }
+}
+
+void GridLayoutGroup::Bind(Fields& f) {
+    f.Field("cellSize", cellSize);
+    f.Field("spacing", spacing);
+    f.Enum("startAxis", startAxis, {"horizontal", "vertical"});
+    f.Enum("constraint", constraint, {"flexible", "fixedColumnCount", "fixedRowCount"});
+    f.Field("constraintCount", constraintCount);
+}
+
+// ---- particles ----
+
+void ParticleSystem::Play(bool withChildren) {
+    if (!playing_) ++playCount_;
+    playing_ = true;
+    if (withChildren)
+        for (auto& c : node().Children())
+            if (auto* ps = c->GetComponent<ParticleSystem>()) ps->Play(true);
+}
+
+void ParticleSystem::Stop(bool withChildren) {
+    playing_ = false;
+    if (withChildren)
+        for (auto& c : node().Children())
+            if (auto* ps = c->GetComponent<ParticleSystem>()) ps->Stop(true);
+}
+
+void ParticleSystem::Update() {
+    float dt = Time::DeltaTime();
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.pos = p.pos + p.vel * dt;
+    }
+    std::erase_if(particles_, [&](const Particle& p) { return p.age >= lifetime; });
+    if (!playing_) return;
+    emitDebt_ += rate * dt;
+    Vec3 at = node().WorldPosition();
+    while (emitDebt_ >= 1) {
+        emitDebt_ -= 1;
+        float ang = static_cast<float>(Random::Range(0, 3600)) / 10.0f * 3.14159265f / 180.0f;
+        float sp = speed * (0.5f + static_cast<float>(Random::Range(0, 100)) / 200.0f);
+        particles_.push_back({at, {std::cos(ang) * sp, std::sin(ang) * sp, 0}, 0});
+    }
+}
+
+void ParticleSystem::Bind(Fields& f) {
+    f.Sprite("sprite", sprite);
+    BindLayer(f, sortingLayer);
+    f.Field("sortingOrder", sortingOrder);
+    f.Field("rate", rate);
+    f.Field("lifetime", lifetime);
+    f.Field("speed", speed);
+    f.Field("size", size);
+    f.Field("color", color);
+}
+
+// ---- audio ----
+
+AudioSource::~AudioSource() {
+    if (auto* e = Engine::CurrentOrNull()) e->Audio().OnDestroyed(*this);
+}
+
+void AudioSource::Play() {
+    if (clip.empty()) return;
+    playing_ = true;
+    position_ = 0;
+    ++playCount_;
+    Engine::Current().Audio().OnPlay(*this);
+}
+
+void AudioSource::Stop() {
+    if (!playing_) return;
+    playing_ = false;
+    position_ = 0;
+    Engine::Current().Audio().OnStop(*this);
+}
+
+void AudioSource::SetVolume(float v) {
+    volume = std::clamp(v, 0.0f, 1.0f);
+    Engine::Current().Audio().OnChange(*this);
+}
+
+void AudioSource::SetMute(bool m) {
+    if (mute == m) return;
+    mute = m;
+    Engine::Current().Audio().OnChange(*this);
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::Update() {
+    if (!playing_) return;
+    // Sound runs in real time, muted or not.
+    position_ += Time::UnscaledDeltaTime();
+    double len = Engine::Current().Audio().ClipLength(clip);
+    if (len > 0 && position_ >= len) {
+        if (loop) {
+            position_ = std::fmod(position_, len);
+        } else {
+            playing_ = false;
+            position_ = 0;
+        }
+    }
+}
+
+void AudioSource::Bind(Fields& f) {
+    f.Field("clip", clip);
+    f.Field("volume", volume);
+    f.Field("mute", mute);
+    f.Field("loop", loop);
+    f.Field("playOnAwake", playOnAwake);
+}
+
+std::string AudioSource::DumpState() const {
+    std::ostringstream s;
+    s << "{\"clip\":\"" << clip << "\",\"playing\":" << (playing_ ? "true" : "false")
+      << ",\"mute\":" << (mute ? "true" : "false") << ",\"volume\":" << volume
+      << ",\"position\":" << position_ << ",\"plays\":" << playCount_ << "}";
+    return s.str();
+}
+
+// ---- resources ----
+
+SceneNode* Resources::Instantiate(const std::string& path, SceneNode* parent) {
+    Engine& e = Engine::Current();
+    SceneNode* n = e.Content().InstantiateTemplate(path, parent);
+    e.AwakeTree(n);
+    return n;
+}
+bool Resources::HasTemplate(const std::string& path) { return Engine::Current().Content().HasTemplate(path); }
+std::string Resources::LoadSprite(const std::string& path) {
+    Engine::Current().Content().Art(path);
+    return path;
+}
+bool Resources::HasSprite(const std::string& path) { return Engine::Current().Content().HasArt(path); }
+
+// ---- registration ----
+
+void RegisterEngineComponents() {
+    ComponentFactory::Register<SpriteRenderer>("SpriteRenderer");
+    ComponentFactory::Register<CircleCollider2D>("CircleCollider2D");
+    ComponentFactory::Register<BoxCollider2D>("BoxCollider2D");
+    ComponentFactory::Register<RectTransform>("RectTransform");
+    ComponentFactory::Register<Canvas>("Canvas");
+    ComponentFactory::Register<Image>("Image");
+    ComponentFactory::Register<Text>("Text");
+    ComponentFactory::Register<CanvasGroup>("CanvasGroup");
+    ComponentFactory::Register<Mask>("Mask");
+    ComponentFactory::Register<Button>("Button");
+    ComponentFactory::Register<ScrollRect>("ScrollRect");
+    ComponentFactory::Register<GridLayoutGroup>("GridLayoutGroup");
+    ComponentFactory::Register<ParticleSystem>("ParticleSystem");
+    ComponentFactory::Register<AudioSource>("AudioSource");
+    ComponentFactory::Register<Animator>("Animator");
+}
+
+}  // namespace tidy

@@ -1,0 +1,230 @@
+// The engine: owns the scene tree, the clock, input, sequences and content, and runs frames.
+//
+// Frame order (Step):
+//   1. clock advances; input events queued since the last frame are dispatched
+//   2. Start for components that have not started, then Update
+//   3. repeating calls that are due, then sequences waiting for a frame or for seconds
+//   4. animators advance; LateUpdate
+//   5. render (when a backend is attached)
+//   6. sequences waiting for the end of the frame
+//   7. nodes destroyed during the frame are removed
+//   8. a pending scene load is applied (the scene is replaced; nodes that survive loads stay,
+//      and their components hear OnSceneLoaded)
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/scene.h"
+#include "platform/sequence.h"
+
+namespace tidy {
+
+class SettingsStore;
+class ContentLibrary;
+class AudioSource;
+class InputSystem;
+
+// What the renderer draws, back to front.
+struct DrawCmd {
+    enum Kind { kSprite, kImage, kText, kParticle } kind = kSprite;
+    std::string art;   // art id (sprite, image, particle) or the text itself
+    Vec2 center;       // world units
+    Vec2 size;         // world units (unrotated)
+    float rotation = 0;
+    Color color;
+    bool flipX = false;
+    int fillMethod = 0;
+    float fillAmount = 1;
+    int fontSize = 0;  // px, text only
+    bool bold = false;
+    int align = 1;
+    bool clip = false;
+    Vec2 clipMin, clipMax;  // world units
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void Render(const std::vector<DrawCmd>& cmds) = 0;
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void OnPlay(AudioSource& src) = 0;
+    virtual void OnStop(AudioSource& src) = 0;
+    virtual void OnChange(AudioSource& src) = 0;  // volume or mute changed
+    virtual void OnDestroyed(AudioSource& src) = 0;
+    virtual double ClipLength(const std::string& clip) const = 0;  // seconds, 0 if unknown
+};
+
+// Records audio events without making sound: the headless backend.
+class RecordingAudio : public AudioBackend {
+public:
+    struct Event {
+        double time;
+        std::string clip;
+        std::string what;  // "play", "stop", "mute", "unmute", "volume"
+        bool audible;      // not muted and volume above 0 when it happened
+    };
+    std::map<std::string, double> clipLengths;
+    std::vector<Event> events;
+    void OnPlay(AudioSource& src) override;
+    void OnStop(AudioSource& src) override;
+    void OnChange(AudioSource& src) override;
+    void OnDestroyed(AudioSource&) override {}
+    double ClipLength(const std::string& clip) const override;
+};
+
+struct EngineOptions {
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    std::filesystem::path contentDir;
+    std::filesystem::path storeFile;  // empty: the user's data directory
+    uint64_t seed = 0;                // 0: seeded from the clock
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // One frame of `dt` real seconds (game time advances by dt times the time scale).
+    void Step(float dt);
+
+    // Input from the backend or a script, screen pixels, origin top-left.
+    void QueuePointerDown(Vec2 p);
+    void QueuePointerMove(Vec2 p);
+    void QueuePointerUp(Vec2 p);
+    void QueueBackKey();
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+
+    // Scenes.
+    void RequestLoad(const std::string& name, bool async);
+    bool HasScene(const std::string& name) const;
+    const std::string& ActiveSceneName() const { return activeScene_; }
+    // Applies a requested load now (used before the first frame).
+    void ApplyPendingLoad();
+    std::vector<SceneNode*> Roots() const;
+    SceneNode* CreateNode(const std::string& name, SceneNode* parent);
+    void AdoptRoot(std::unique_ptr<SceneNode> node);
+    std::unique_ptr<SceneNode> DetachRoot(SceneNode* node);
+
+    // Registry of live nodes by id.
+    SceneNode* Lookup(uint64_t id) const;
+    uint64_t Register(SceneNode* n);
+    void Unregister(uint64_t id);
+    void MarkDestroy(SceneNode* n);
+
+    // Awake for components of a subtree that have not woken (active nodes only).
+    void AwakeTree(SceneNode* root);
+
+    // Sequences.
+    void StartSequence(Component* owner, TimedSequence seq, const std::string& name);
+    void StopSequence(Component* owner, const std::string& name);
+    void StopAllSequences(Component* owner);
+    bool IsSequenceRunning(const Component* owner, const std::string& name) const;
+    size_t RunningSequenceCount() const;
+    void InvokeRepeating(Component* owner, const std::string& name, std::function<void()> fn,
+                         float delay, float rate);
+    void CancelInvoke(Component* owner, const std::string& name);
+    void ForgetComponent(Component* c);
+
+    // Clock.
+    double Now() const { return time_; }
+    float DeltaTime() const { return dt_; }
+    float UnscaledDeltaTime() const { return unscaledDt_; }
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s; }
+    uint64_t FrameCount() const { return frame_; }
+    uint64_t Stamp() const { return stamp_; }
+
+    // Screen.
+    int ScreenWidth() const { return screenW_; }
+    int ScreenHeight() const { return screenH_; }
+    void SetScreenSize(int w, int h);
+    float PixelsPerUnit() const { return screenH_ / 7.2f; }
+
+    std::mt19937_64& Rng() { return rng_; }
+    SettingsStore& Store() { return *store_; }
+    ContentLibrary& Content() { return *content_; }
+    InputSystem& Input() { return *input_; }
+
+    void SetRenderBackend(RenderBackend* r) { render_ = r; }
+    void SetAudioBackend(AudioBackend* a);
+    AudioBackend& Audio() { return *audio_; }
+    RecordingAudio* Recorder() { return &recorder_; }
+
+    // Draw list of the current frame (also used by the pointer hit test for ordering).
+    std::vector<DrawCmd> BuildDrawList() const;
+
+    // Every live component, in tree order (roots first to last, depth first).
+    void ForEachComponent(const std::function<bool(Component*)>& fn) const;
+
+    bool neverSleep = false;
+
+private:
+    struct SeqRecord {
+        Component* owner;
+        std::string name;
+        TimedSequence::Handle h;
+        bool running = false;
+        bool dead = false;
+    };
+    struct InvokeRecord {
+        Component* owner;
+        std::string name;
+        std::function<void()> fn;
+        double next;
+        float rate;
+        bool dead = false;
+    };
+    void Resume(SeqRecord& r);
+    void RunSequences(bool endOfFrame);
+    void RunInvokes();
+    void CollectDestroyed();
+    void DestroyNodeNow(SceneNode* n);
+    void StartAndUpdate();
+    void LateUpdateAll();
+    void AdvanceAnimators();
+
+    EngineOptions opts_;
+    std::vector<std::unique_ptr<SceneNode>> roots_;
+    std::unordered_map<uint64_t, SceneNode*> registry_;
+    uint64_t nextId_ = 1;
+    std::vector<SceneNode*> pendingDestroy_;
+    std::vector<std::unique_ptr<SeqRecord>> seqs_;
+    std::vector<std::unique_ptr<InvokeRecord>> invokes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    int pendingDelay_ = -1;  // frames to wait before applying pendingScene_
+    double time_ = 0;
+    float dt_ = 0, unscaledDt_ = 0, timeScale_ = 1;
+    uint64_t frame_ = 0;
+    uint64_t stamp_ = 1;
+    int screenW_, screenH_;
+    std::mt19937_64 rng_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<ContentLibrary> content_;
+    std::unique_ptr<InputSystem> input_;
+    RenderBackend* render_ = nullptr;
+    RecordingAudio recorder_;
+    AudioBackend* audio_ = &recorder_;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace tidy

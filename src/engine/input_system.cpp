@@ -1,0 +1,187 @@
+#include "engine/input_system.h"
+
+#include <cmath>
+#include <tuple>
+
+#include "engine/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/screen.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+
+namespace tidy {
+
+void InputSystem::BeginFrame() {
+    backDown_ = false;
+    pressedThisFrame_ = false;
+    releasedThisFrame_ = false;
+}
+
+SceneNode* InputSystem::HitTest(Vec2 screen) const {
+    Vec3 w3 = Screen::ScreenToWorld({screen.x, screen.y, 10});
+    Vec2 w{w3.x, w3.y};
+    using Key = std::tuple<int, int, int>;
+    SceneNode* best = nullptr;
+    Key bestKey{-1, 0, 0};
+    int index = 0;
+    std::function<void(SceneNode*, const Canvas*, bool)> walk = [&](SceneNode* n, const Canvas* canvas,
+                                                                   bool blocked) {
+        if (!n->ActiveSelf() || n->IsDestroyed()) return;
+        if (auto* g = n->GetComponent<CanvasGroup>(); g && !g->blocksRaycasts) blocked = true;
+        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) canvas = c;
+        int my = index++;
+        // UI graphics that catch rays.
+        if (!blocked && canvas) {
+            bool target = false;
+            for (auto& comp : n->Components())
+                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled() && g->raycastTarget)
+                    target = true;
+            auto* rt = n->GetComponent<RectTransform>();
+            if (target && rt) {
+                Rect r = rt->LocalRect();
+                Vec3 wp = n->WorldPosition();
+                Vec3 s = n->LossyScale();
+                float x0 = wp.x + r.x * s.x / kPxPerUnit, x1 = wp.x + (r.x + r.w) * s.x / kPxPerUnit;
+                float y0 = wp.y + r.y * s.y / kPxPerUnit, y1 = wp.y + (r.y + r.h) * s.y / kPxPerUnit;
+                if (w.x >= std::min(x0, x1) && w.x <= std::max(x0, x1) && w.y >= std::min(y0, y1) &&
+                    w.y <= std::max(y0, y1)) {
+                    Key k{SortingLayerIndex(canvas->sortingLayer), canvas->sortingOrder, my};
+                    if (k > bestKey) {
+                        bestKey = k;
+                        best = n;
+                    }
+                }
+            }
+        }
+        // Colliders, ordered by the node's own sprite.
+        for (auto& comp : n->Components()) {
+            auto* col = dynamic_cast<Collider2D*>(comp.get());
+            if (!col || !col->enabled() || !col->Contains(w)) continue;
+            Key k{1, 0, my};
+            if (auto* sr = n->GetComponent<SpriteRenderer>())
+                k = {std::max(0, SortingLayerIndex(sr->sortingLayer)), sr->sortingOrder, my};
+            if (k > bestKey) {
+                bestKey = k;
+                best = n;
+            }
+            break;
+        }
+        for (auto& c : n->Children()) walk(c.get(), canvas, blocked);
+    };
+    for (SceneNode* r : engine_.Roots()) walk(r, nullptr, false);
+    return best;
+}
+
+SceneNode* InputSystem::HandlerFor(SceneNode* hit, uint32_t mask) const {
+    for (SceneNode* n = hit; n; n = n->Parent())
+        for (auto& c : n->Components())
+            if (c->IsActiveAndEnabled() && (c->PointerEvents() & mask)) return n;
+    return nullptr;
+}
+
+void InputSystem::Send(SceneNode* target, uint32_t mask, const PointerEvent& ev) {
+    if (!target || target->IsDestroyed()) return;
+    std::vector<Component*> comps;
+    for (auto& c : target->Components())
+        if (c->IsActiveAndEnabled() && (c->PointerEvents() & mask)) comps.push_back(c.get());
+    for (Component* c : comps) {
+        switch (mask) {
+            case kPointerDown: c->OnPointerDown(ev); break;
+            case kPointerUp: c->OnPointerUp(ev); break;
+            case kPointerClick: c->OnPointerClick(ev); break;
+            case kPointerExit: c->OnPointerExit(ev); break;
+            case kBeginDrag: c->OnBeginDrag(ev); break;
+            case kDrag: c->OnDrag(ev); break;
+            case kEndDrag: c->OnEndDrag(ev); break;
+        }
+    }
+}
+
+void InputSystem::Dispatch() {
+    auto events = std::move(queue_);
+    queue_.clear();
+    for (const Event& e : events) {
+        PointerEvent ev{e.pos, pressPos_, e.pos - pos_};
+        switch (e.kind) {
+            case kBack: backDown_ = true; break;
+            case kDown: {
+                if (held_) break;  // one pointer only
+                held_ = true;
+                pressedThisFrame_ = true;
+                dragging_ = false;
+                exited_ = false;
+                pos_ = pressPos_ = e.pos;
+                ev = {e.pos, e.pos, {}};
+                SceneNode* hit = HitTest(e.pos);
+                pressHit_ = hit;
+                pressTarget_ = HandlerFor(hit, kPointerDown | kPointerUp | kPointerClick | kPointerExit);
+                dragTarget_ = NodeRef();
+                Send(HandlerFor(hit, kPointerDown), kPointerDown, ev);
+                break;
+            }
+            case kMove: {
+                if (!held_) {
+                    pos_ = e.pos;
+                    break;
+                }
+                ev.pressPosition = pressPos_;
+                pos_ = e.pos;
+                if (!dragging_) {
+                    float dx = e.pos.x - pressPos_.x, dy = e.pos.y - pressPos_.y;
+                    if (std::sqrt(dx * dx + dy * dy) >= dragThreshold) {
+                        dragging_ = true;
+                        dragTarget_ = HandlerFor(pressHit_.Get(), kBeginDrag | kDrag | kEndDrag);
+                        Send(HandlerFor(pressHit_.Get(), kBeginDrag), kBeginDrag, ev);
+                    }
+                }
+                if (dragging_) Send(dragTarget_.Get(), kDrag, ev);
+                // The press leaving its target (for pressed looks).
+                if (!exited_ && pressTarget_) {
+                    SceneNode* now = HitTest(e.pos);
+                    bool inside = false;
+                    for (SceneNode* n = now; n; n = n->Parent())
+                        if (n == pressTarget_.Get()) inside = true;
+                    if (!inside) {
+                        exited_ = true;
+                        Send(pressTarget_.Get(), kPointerExit, ev);
+                    }
+                }
+                break;
+            }
+            case kUp: {
+                if (!held_) break;
+                held_ = false;
+                releasedThisFrame_ = true;
+                ev.pressPosition = pressPos_;
+                pos_ = e.pos;
+                if (dragging_) Send(dragTarget_.Get(), kEndDrag, ev);
+                SceneNode* upTarget = pressTarget_.Get();
+                Send(HandlerFor(pressHit_.Get(), kPointerUp), kPointerUp, ev);
+                // A click is a press and release on the same control without a drag.
+                if (!dragging_ && upTarget) {
+                    SceneNode* now = HitTest(e.pos);
+                    SceneNode* clickNow = HandlerFor(now, kPointerClick);
+                    SceneNode* clickPress = HandlerFor(pressHit_.Get(), kPointerClick);
+                    if (clickNow && clickNow == clickPress) Send(clickNow, kPointerClick, ev);
+                }
+                dragging_ = false;
+                pressHit_ = pressTarget_ = dragTarget_ = NodeRef();
+                break;
+            }
+        }
+    }
+}
+
+// ---- platform ----
+
+bool Input::GetKeyDown(int keyCode) {
+    return keyCode == kKeyEscape && Engine::Current().Input().BackKeyDown();
+}
+bool Input::PointerHeld() { return Engine::Current().Input().PointerHeld(); }
+bool Input::PointerReleased() { return Engine::Current().Input().PointerReleased(); }
+Vec2 Input::PointerPosition() { return Engine::Current().Input().PointerPosition(); }
+void Input::SetMultiTouchEnabled(bool on) { Engine::Current().Input().multiTouch = on; }
+bool Input::MultiTouchEnabled() { return Engine::Current().Input().multiTouch; }
+
+}  // namespace tidy

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "engine/content_library.h"
+#include "engine_fixture.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace tidy::test {
+namespace {
+
+class ContentTest : public EngineTest {};
+
+TEST_F(ContentTest, SceneBuildsNodesComponentsAndReferences) {
+    Write("art/ui.json", R"({"ui/panel": {"units": [1, 1], "layers": []}})");
+    Write("scenes/Home.json", R"({"nodes": [
+      {"name": "Main Camera", "tag": "MainCamera"},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "BlockAll", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                            {"type": "Image", "sprite": "ui/panel", "color": "#00000000"},
+                                            {"type": "CanvasGroup", "blocksRaycasts": false}]},
+        {"name": "Play", "active": false, "components": [
+          {"type": "RectTransform", "anchoredPosition": [0, -100], "sizeDelta": [200, 80]},
+          {"type": "Button", "onClick": [{"target": "@Main Camera", "op": "btnPlayClick"}]}]}]}]})");
+    Start();
+    Scene::Load("Home");
+    engine->ApplyPendingLoad();
+    SceneNode* play = Scene::Roots()[1]->FindChild("Play");
+    ASSERT_NE(play, nullptr);
+    EXPECT_FALSE(play->ActiveSelf());
+    auto* b = play->GetComponent<Button>();
+    ASSERT_EQ(b->onClick.size(), 1u);
+    EXPECT_EQ(b->onClick[0].target.Get(), Scene::MainCamera());
+    EXPECT_NEAR(play->LocalPosition().y, -1.0f, 1e-5);
+    EXPECT_FALSE(Scene::Find("Canvas/BlockAll")->GetComponent<CanvasGroup>()->blocksRaycasts);
+}
+
+struct BadCase {
+    const char* name;
+    const char* file;
+    const char* text;
+    const char* expect;  // part of the one error line
+};
+
+class BadContent : public EngineTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadContent, OneClearLine) {
+    const BadCase& c = GetParam();
+    Write(c.file, c.text);
+    Start();
+    try {
+        engine->Content().InstantiateScene("Bad");
+        FAIL() << "no error for " << c.name;
+    } catch (const ContentError& e) {
+        std::string what = e.what();
+        EXPECT_NE(what.find(c.expect), std::string::npos) << what;
+        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadContent,
+    ::testing::Values(
+        BadCase{"not json", "scenes/Bad.json", "{nodes: [", "scenes/Bad.json: not valid JSON"},
+        BadCase{"no nodes", "scenes/Bad.json", "{}", "scenes/Bad.json: nodes: expected a list"},
+        BadCase{"unnamed", "scenes/Bad.json", R"({"nodes":[{}]})", "nodes[0].name: expected the node's name"},
+        BadCase{"unknown node key", "scenes/Bad.json", R"({"nodes":[{"name":"A","colour":1}]})",
+                "nodes[0].colour: unknown node key"},
+        BadCase{"bad pos", "scenes/Bad.json", R"({"nodes":[{"name":"A","pos":[1]}]})",
+                "nodes[0].pos: expected [x, y] or [x, y, z]"},
+        BadCase{"unknown component", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"Sprit"}]}]})",
+                "nodes[0].components[0].type: unknown component type 'Sprit'"},
+        BadCase{"mistyped field", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"Text","fontSize":"big"}]}]})",
+                "nodes[0].components[0].fontSize: expected a whole number, got a text"},
+        BadCase{"unknown field", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"Image","colour":[1,1,1]}]}]})",
+                "nodes[0].components[0].colour: unknown field for Image"},
+        BadCase{"missing art", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"Image","sprite":"nope"}]}]})",
+                "components[0].sprite: no art named 'nope'"},
+        BadCase{"bad enum", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"SpriteRenderer","sortingLayer":"Top"}]}]})",
+                "expected one of Background, Default, MOVE, HINT, TOOL, UI, got 'Top'"},
+        BadCase{"dangling reference", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"ScrollRect","content":"@A/Missing"}]}]})",
+                "components[0].content: no node at path 'A/Missing'"},
+        BadCase{"reference without @", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"ScrollRect","content":"A"}]}]})",
+                "content: expected a node reference \"@path\""},
+        BadCase{"binding without op", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"Button","onClick":[{"target":"@A"}]}]}]})",
+                "onClick[0].op: expected the operation name"},
+        BadCase{"missing template", "scenes/Bad.json", R"({"nodes":[{"template":"Prefabs/Nope"}]})",
+                "nodes[0].template: no template 'Prefabs/Nope'"},
+        BadCase{"template path escape", "scenes/Bad.json", R"({"nodes":[{"template":"../../etc/passwd"}]})",
+                "no template '../../etc/passwd'"}),
+    [](const ::testing::TestParamInfo<BadCase>& i) {
+        std::string n = i.param.name;
+        for (auto& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(ContentTest, TemplatesCopyWithTheirOwnReferences) {
+    Write("art/t.json", R"({"tools/duster": {"units": [0.8, 0.8], "layers": []}})");
+    Write("resources/Prefabs/Tools/Duster.json", R"({"name": "Duster", "components": [
+        {"type": "SpriteRenderer", "sprite": "tools/duster"},
+        {"type": "ScrollRect", "content": "@./Anim"}], "children": [{"name": "Anim"}]})");
+    Start();
+    SceneNode* a = Resources::Instantiate("Prefabs/Tools/Duster");
+    SceneNode* b = Resources::Instantiate("Prefabs/Tools/Duster");
+    EXPECT_EQ(a->GetComponent<ScrollRect>()->content.Get(), a->FindChild("Anim"));
+    EXPECT_EQ(b->GetComponent<ScrollRect>()->content.Get(), b->FindChild("Anim"));
+    EXPECT_THROW(Resources::Instantiate("Prefabs/Tools/Mop"), ContentError);
+}
+
+}  // namespace
+}  // namespace tidy::test
