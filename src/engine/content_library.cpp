@@ -616,11 +616,10 @@ void ContentLibrary::Generate(const json& j, const std::string& file, const std:
             Fail(rel, w, "expected [x, y] in picture px");
         return Vec3{(p[0].get<float>() - size.x / 2) / 100.0f, (size.y / 2 - p[1].get<float>()) / 100.0f, 0};
     };
-    float offset = r.value("offset", 0.0f);
-    node->SetLocalPosition({0, offset / 100.0f, 0});
     for (auto& [name, p] : r["anchors"].items()) {
         SceneNode* a = Engine::Current().CreateNode(name, node);
         a->SetLocalPosition(toLocal(p, "anchors." + name));
+        a->SetTag("ANCHOR");
     }
     bool trash = j.value("trash", true);
     if (trash && r.contains("trash")) {
@@ -632,6 +631,15 @@ void ContentLibrary::Generate(const json& j, const std::string& file, const std:
         float radius = t.value("radius", 70.0f) / 100.0f;
         auto* col = tn->AddComponent<CircleCollider2D>();
         col->radius = radius;
+        // The bin itself, drawn behind the items.
+        if (HasArt("ui/trash")) {
+            auto* sr = tn->AddComponent<SpriteRenderer>();
+            sr->sprite = "ui/trash";
+            sr->sortingOrder = -5;
+            float k = radius * 2.2f / std::max(0.01f, art_["ui/trash"].units.y);
+            tn->SetLocalScale({k, k, 1});
+            col->radius = radius / k;  // the collider keeps its radius in world units
+        }
     }
 }
 

@@ -1,0 +1,106 @@
+#include "app/game_setup.h"
+
+#include <memory>
+
+#include "diagnostics/state_dump.h"
+#include "engine/content_library.h"
+#include "engine/engine.h"
+#include "items/cleaning_tool.h"
+#include "items/item.h"
+#include "level/room_scene.h"
+#include "level/tutorial.h"
+#include "services/register_services.h"
+#include "state/game_data.h"
+#include "state/global_variables.h"
+#include "state/items_data.h"
+#include "state/room_tables.h"
+
+namespace tidy {
+
+namespace {
+
+std::unique_ptr<RoomTables> g_tables;
+
+nlohmann::json DumpGameData() {
+    return {{"CurrentLevel", GameData::CurrentLevel},
+            {"LastLevel", GameData::LastLevel},
+            {"TimeLeft", GameData::TimeLeft},
+            {"bOutOfTime", GameData::bOutOfTime},
+            {"VideoBonusTime", GameData::VideoBonusTime},
+            {"CompletedTasks", GameData::CompletedTasks},
+            {"TotalTasks", GameData::TotalTasks},
+            {"HintsLeft", GameData::HintsLeft},
+            {"VideoHints", GameData::VideoHints},
+            {"bWatchVideoReady", GameData::bWatchVideoReady},
+            {"bWatchVideoStart", GameData::bWatchVideoStart},
+            {"AnimationInactiveTime", GameData::AnimationInactiveTime},
+            {"TestTutorial", GameData::TestTutorial},
+            {"TutorialShown", GameData::TutorialShown}};
+}
+
+nlohmann::json DumpRoomScene() {
+    return {{"selectedRoom", RoomScene::selectedRoom},
+            {"ToolActionsLeft", RoomScene::ToolActionsLeft},
+            {"bPause", RoomScene::bPause},
+            {"bMoreOptionsMenu", RoomScene::bMoreOptionsMenu},
+            {"bTaskAnim", RoomScene::bTaskAnim}};
+}
+
+nlohmann::json DumpLabels() {
+    if (!Engine::CurrentOrNull()) return nullptr;
+    auto* room = Scene::FindObjectOfType<RoomScene>();
+    if (!room) return nullptr;
+    nlohmann::json j = nlohmann::json::object();
+    auto put = [&](const char* key, Text* t) {
+        if (t) j[key] = t->text;
+    };
+    put("txtCompletedTasks", room->txtCompletedTasks.Get());
+    put("txtAllTasks", room->txtAllTasks.Get());
+    put("txtHintsLeft", room->txtHintsLeft.Get());
+    if (SceneNode* timer = Scene::Find("txtTimeLeft")) put("txtTimeLeft", timer->GetComponent<Text>());
+    return j;
+}
+
+nlohmann::json DumpItems() {
+    if (!Engine::CurrentOrNull() || !Scene::FindObjectOfType<RoomScene>()) return nullptr;
+    nlohmann::json list = nlohmann::json::array();
+    Engine::Current().ForEachComponent([&](Component* c) {
+        auto* it = dynamic_cast<Item*>(c);
+        if (it && it->IsActiveAndEnabled() && !it->bTaskCompleted)
+            list.push_back({{"path", it->node().Path()},
+                            {"name", it->node().Name()},
+                            {"action", std::string(ItemActionTypeName(it->itemActionType))}});
+        return true;
+    });
+    return list;
+}
+
+}  // namespace
+
+void InstallGame(Engine& engine) {
+    ComponentFactory::Register<GlobalVariables>("GlobalVariables");
+    ComponentFactory::Register<RoomScene>("RoomScene");
+    ComponentFactory::Register<Tutorial>("Tutorial");
+    ComponentFactory::Register<Item>("Item");
+    ComponentFactory::Register<CleaningTool>("CleaningTool");
+    RegisterServices();
+
+    g_tables = std::make_unique<RoomTables>(
+        RoomTables::FromFile(engine.Content().Root() / "tables" / "rooms.json"));
+    ItemsData::SetSource(g_tables.get());
+
+    StateDump::Register("GameData", DumpGameData);
+    StateDump::Register("RoomScene", DumpRoomScene);
+    StateDump::Register("Tutorial", [] {
+        return nlohmann::json{{"bTutorial", Tutorial::bTutorial}, {"TutorialPhase", Tutorial::TutorialPhase}};
+    });
+    StateDump::Register("labels", DumpLabels);
+    StateDump::Register("items", DumpItems);
+}
+
+void SetDevelopmentRoom(int room) {
+    GameData::CurrentLevel = room;
+    RoomScene::selectedRoom = room;
+}
+
+}  // namespace tidy

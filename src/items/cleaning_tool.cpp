@@ -1,0 +1,21 @@
+#include "items/cleaning_tool.h"
+
+#include <string>
+#include <vector>
+
+namespace tidy {
+
+std::array<ToolType, 3> CleaningTool::ReturnRoomTools(int room) {
+    if (room >= 1 && room <= 8) return {ToolType::duster, ToolType::brush, ToolType::sponge};
+    return {ToolType::none, ToolType::none, ToolType::none};
+}
+
+void CleaningTool::Bind(Fields& f) {
+    static const std::vector<std::string> names{"mop", "cloth", "glass", "duster",
+                                                "sponge", "broom", "brush", "none"};
+    int t = static_cast<int>(toolType);
+    f.Enum("toolType", t, names);
+    toolType = static_cast<ToolType>(t);
+}
+
+}  // namespace tidy

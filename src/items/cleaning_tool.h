@@ -1,0 +1,34 @@
+// A cleaning tool in its slot: the duster, brush or sponge of the room.
+#pragma once
+#include <array>
+
+#include "platform/scene.h"
+#include "state/item_data.h"
+
+namespace tidy {
+
+class CleaningTool : public Component {
+public:
+    const char* TypeName() const override { return "CleaningTool"; }
+
+    ToolType toolType = ToolType::none;
+    Vec3 StartPosition;
+    bool bIskoriscen = false;
+    bool bDrag = false;
+    NodeRef StartParent;
+    NodeRef ActiveToolParent;
+    float x = 0, y = 0;
+    Vec3 diffPos;
+    int ToolNo = 0;
+    bool bMovingBack = false;
+
+    static inline int activeToolNo = 0;
+    static inline bool bCleaning = false;
+
+    // The tools of a room by slot: duster, brush, sponge for rooms 1 to 8.
+    static std::array<ToolType, 3> ReturnRoomTools(int room);
+
+    void Bind(Fields& f) override;
+};
+
+}  // namespace tidy

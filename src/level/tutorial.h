@@ -1,0 +1,28 @@
+// The first level's tutorial: its run flag and step are shared with items, tools and hints.
+// The step-by-step demonstration is driven by TutorialProgress; set-up enables or tears it down.
+#pragma once
+#include "platform/animation.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace tidy {
+
+class Tutorial : public Component {
+public:
+    const char* TypeName() const override { return "Tutorial"; }
+    static inline bool bTutorial = false;
+    static inline int TutorialPhase = 0;
+    static inline Tutorial* Instance = nullptr;
+
+    Ref<Animator> animPointer;
+    Ref<Button> btnHints;
+    NodeRef F1Start, F1End, F2Start, F3Start, F3End, F4Start;
+
+    // Tears the tutorial down: the pointer's parent goes, sequences stop, the component is off.
+    void DestroyTut();
+    void Start() override;
+    void OnDestroy() override;
+    void Bind(Fields& f) override;
+};
+
+}  // namespace tidy
