@@ -9,6 +9,7 @@
 #include "items/item.h"
 #include "level/room_scene.h"
 #include "level/tutorial.h"
+#include "screens/splash_scene.h"
 #include "services/register_services.h"
 #include "state/game_data.h"
 #include "state/global_variables.h"
@@ -83,6 +84,7 @@ void InstallGame(Engine& engine) {
     ComponentFactory::Register<Tutorial>("Tutorial");
     ComponentFactory::Register<Item>("Item");
     ComponentFactory::Register<CleaningTool>("CleaningTool");
+    ComponentFactory::Register<SplashScene>("SplashScene");
     RegisterServices();
 
     g_tables = std::make_unique<RoomTables>(

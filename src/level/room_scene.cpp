@@ -45,7 +45,7 @@ SceneNode* Anchor(const std::string& layer, int room, const std::string& name) {
 
 }  // namespace
 
-RoomScene::RoomScene() {}
+RoomScene::RoomScene() { Op("DevToggleHint", &RoomScene::DevToggleHint); }
 
 bool RoomScene::RoomOffset(int room, float& y) {
     static const float offsets[8] = {-50, -20, -30, 58, 0, -30, -40, 58};
@@ -253,6 +253,15 @@ void RoomScene::FadeOutHint2() {
         g->alpha = 0;
         g->node().SetActive(false);
     }
+}
+
+void RoomScene::DevToggleHint() {
+    auto* g = HintBg.Get();
+    if (!g) return;
+    bool show = !g->node().ActiveSelf();
+    g->node().SetActive(show);
+    g->alpha = show ? 1.0f : 0.0f;
+    for (SpriteRenderer* sr : HintSprites) sr->color = {1, 1, 1, show ? 1.0f : 0.0f};
 }
 
 void RoomScene::Bind(Fields& f) {

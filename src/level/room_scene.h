@@ -55,6 +55,9 @@ public:
     // Hides every hint picture and the hint layer at once.
     void FadeOutHint2();
 
+    // Development aid: shows or hides the finished room (the hint layer) at once.
+    void DevToggleHint();
+
     // Vertical offset of the room picture in reference px; rooms outside 1 to 8 keep the layout's.
     static bool RoomOffset(int room, float& y);
 
