@@ -1,0 +1,16 @@
+# The art rasteriser: art specs (JSON) to RGBA surfaces. Included by the SDL backend and by tools.
+if(NOT TARGET tidyup_art)
+  add_library(tidyup_art STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/art_canvas.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/art_coverage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/art_fonts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/art_raster.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/art_shapes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/art_spec.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/art_validate.cpp
+  )
+  target_include_directories(tidyup_art PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../..)
+  target_link_libraries(tidyup_art PUBLIC PkgConfig::SDL2 nlohmann_json::nlohmann_json)
+  # Pixel loops: worth optimising even in debug builds of the rest.
+  target_compile_options(tidyup_art PRIVATE $<$<CONFIG:Debug>:-O2>)
+endif()

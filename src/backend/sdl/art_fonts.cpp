@@ -1,0 +1,122 @@
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "backend/sdl/art_canvas.h"
+#include "backend/sdl/art_raster.h"
+
+namespace tidy::art {
+
+namespace {
+
+// Noto Color Emoji carries one bitmap size; this point size selects it.
+constexpr int kEmojiPointSize = 109;
+// Its bitmaps are 136 x 128 with the picture centred; the rasteriser works with a square.
+constexpr int kEmojiSide = 128;
+
+TTF_Font* Open(const std::filesystem::path& path, int pointSize, const char* what) {
+    TTF_Font* font = TTF_OpenFont(path.string().c_str(), pointSize);
+    if (!font) {
+        throw ArtError(path.string() + ": cannot open the " + what + " font (" + TTF_GetError() +
+                       ")");
+    }
+    return font;
+}
+
+}  // namespace
+
+struct Fonts::GlyphChain {
+    std::vector<Image> levels;
+};
+
+std::filesystem::path Fonts::DefaultEmojiFont() {
+    return "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+}
+std::filesystem::path Fonts::DefaultTextFont() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+std::filesystem::path Fonts::DefaultBoldFont() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
+
+Fonts::Fonts(std::filesystem::path emojiFont, std::filesystem::path textFont,
+             std::filesystem::path boldFont) {
+    if (!TTF_WasInit()) {
+        if (TTF_Init() != 0)
+            throw ArtError(std::string("fonts: TTF_Init failed: ") + TTF_GetError());
+        ownsTtf_ = true;
+    }
+    try {
+        emoji_ = Open(emojiFont, kEmojiPointSize, "emoji");
+        regular_ = Open(textFont, 32, "text");
+        bold_ = Open(boldFont, 32, "bold text");
+    } catch (...) {
+        if (emoji_) TTF_CloseFont(emoji_);
+        if (regular_) TTF_CloseFont(regular_);
+        if (ownsTtf_) TTF_Quit();
+        throw;
+    }
+}
+
+Fonts::~Fonts() {
+    glyphs_.clear();
+    TTF_CloseFont(emoji_);
+    TTF_CloseFont(regular_);
+    TTF_CloseFont(bold_);
+    if (ownsTtf_) TTF_Quit();
+}
+
+bool Fonts::HasEmoji(char32_t codePoint) const {
+    return TTF_GlyphIsProvided32(emoji_, Uint32(codePoint)) != 0;
+}
+
+Fonts::GlyphChain& Fonts::Chain(char32_t codePoint) {
+    auto it = glyphs_.find(codePoint);
+    if (it != glyphs_.end()) return *it->second;
+    if (!HasEmoji(codePoint)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "emoji U+%04X: not in the emoji font", unsigned(codePoint));
+        throw ArtError(buf);
+    }
+    SDL_Surface* glyph =
+        TTF_RenderGlyph32_Blended(emoji_, Uint32(codePoint), SDL_Color{255, 255, 255, 255});
+    if (!glyph) throw ArtError(std::string("emoji: cannot render a glyph: ") + TTF_GetError());
+    Image full = FromSurface(glyph);
+    SDL_FreeSurface(glyph);
+    // Crop (or pad) to a centred square so that "size" is both the height and the width.
+    Image square(kEmojiSide, kEmojiSide);
+    const int dx = (full.w - kEmojiSide) / 2, dy = (full.h - kEmojiSide) / 2;
+    for (int y = 0; y < kEmojiSide; ++y) {
+        for (int x = 0; x < kEmojiSide; ++x) {
+            const int sx = x + dx, sy = y + dy;
+            if (sx < 0 || sy < 0 || sx >= full.w || sy >= full.h) continue;
+            const float* s = full.At(sx, sy);
+            float* d = square.At(x, y);
+            for (int c = 0; c < 4; ++c) d[c] = s[c];
+        }
+    }
+    auto chain = std::make_unique<GlyphChain>();
+    chain->levels = Canvas::Levels(std::move(square), 4);
+    GlyphChain& ref = *chain;
+    glyphs_.emplace(codePoint, std::move(chain));
+    return ref;
+}
+
+const std::vector<Image>& Fonts::EmojiChain(char32_t codePoint) {
+    return Chain(codePoint).levels;
+}
+
+TTF_Font* Fonts::Text(int pixelHeight, bool bold) {
+    TTF_Font* font = bold ? bold_ : regular_;
+    // DejaVu's line height is about 1.16 times its point size; correct once after measuring.
+    int pt = std::max(1, int(std::lround(pixelHeight / 1.164)));
+    TTF_SetFontSize(font, pt);
+    const int h = TTF_FontHeight(font);
+    if (h > 0 && h != pixelHeight) {
+        pt = std::max(1, int(std::lround(double(pt) * pixelHeight / h)));
+        TTF_SetFontSize(font, pt);
+    }
+    return font;
+}
+
+}  // namespace tidy::art
