@@ -284,7 +284,7 @@ void Engine::RunSequences(bool endOfFrame) {
         } else if (p.wait == WaitKind::NextFrame) {
             due = true;
         } else if (p.wait == WaitKind::Seconds) {
-            due = time_ >= p.wakeTime - 1e-9;
+            due = time_ >= p.wakeTime - 1e-6;  // frame times are floats: allow their rounding
         }
         if (due) Resume(*r);
     }
@@ -317,7 +317,7 @@ void Engine::RunInvokes() {
     size_t count = invokes_.size();
     for (size_t i = 0; i < count; ++i) {
         InvokeRecord* r = invokes_[i].get();
-        while (!r->dead && time_ >= r->next - 1e-9) {
+        while (!r->dead && time_ >= r->next - 1e-6) {
             r->next += r->rate > 0 ? r->rate : 1e9;
             r->fn();
         }

@@ -8,6 +8,7 @@
 
 #include "app/game_setup.h"
 #include "engine/engine.h"
+#include "platform/settings_store.h"
 #include "level/room_scene.h"
 #include "state/game_data.h"
 #include "state/items_data.h"

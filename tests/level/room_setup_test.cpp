@@ -34,6 +34,8 @@ std::vector<Item*> LiveItems() {
             items.push_back(it);
         return true;
     });
+    // Creation order is table order.
+    std::sort(items.begin(), items.end(), [](Item* a, Item* b) { return a->node().Id() < b->node().Id(); });
     return items;
 }
 
@@ -72,7 +74,9 @@ TEST_P(RoomSetup, BuildsEveryRowOnItsAnchorsWithTheRightLayersAndCounts) {
         bool placed = d.ACTION == ItemActionType::move || d.ACTION == ItemActionType::moveAndChangeSprite ||
                       d.ACTION == ItemActionType::changeSprite;
         EXPECT_EQ(static_cast<bool>(it->EndPosition), placed) << entry.key;
-        if (placed) EXPECT_EQ(it->EndPosition->Name(), d.END_POS_ANCHOR);
+        if (placed) {
+            EXPECT_EQ(it->EndPosition->Name(), d.END_POS_ANCHOR);
+        }
         EXPECT_EQ(it->alternativeEndPositions.size(), Split(d.END_POS_ANCHOR2).size());
         Vec3 sp = it->StartPosition, wp = it->node().WorldPosition();
         EXPECT_NEAR(sp.x, wp.x, 1e-5);
