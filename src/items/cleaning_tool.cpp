@@ -1,6 +1,8 @@
 #include "items/cleaning_tool.h"
 
 #include <string>
+
+#include "platform/ui.h"
 #include <vector>
 
 namespace tidy {
@@ -8,6 +10,21 @@ namespace tidy {
 std::array<ToolType, 3> CleaningTool::ReturnRoomTools(int room) {
     if (room >= 1 && room <= 8) return {ToolType::duster, ToolType::brush, ToolType::sponge};
     return {ToolType::none, ToolType::none, ToolType::none};
+}
+
+void CleaningTool::Start() {
+    bCleaning = false;
+    bDrag = false;
+    activeToolNo = 0;
+    if (auto* rt = node().GetComponent<RectTransform>()) {
+        if (toolType == ToolType::duster || toolType == ToolType::sponge || toolType == ToolType::brush)
+            rt->SetAnchoredPosition({0, 0});
+        else if (toolType == ToolType::broom)
+            rt->SetAnchoredPosition({48, 69});
+    }
+    StartPosition = node().WorldPosition();
+    StartParent = node().Parent();
+    ActiveToolParent = Scene::Find("ActiveTool");
 }
 
 void CleaningTool::Bind(Fields& f) {

@@ -28,6 +28,8 @@ public:
     // The tools of a room by slot: duster, brush, sponge for rooms 1 to 8.
     static std::array<ToolType, 3> ReturnRoomTools(int room);
 
+    // First frame: clears the shared flags, seats the tool in its slot and remembers the slot.
+    void Start() override;
     void Bind(Fields& f) override;
 };
 
