@@ -1,0 +1,191 @@
+#include "screens/menu_manager.h"
+
+#include <stdexcept>
+
+#include "engine/engine.h"
+#include "platform/content_error.h"
+#include "platform/log.h"
+#include "platform/settings_store.h"
+#include "platform/ui.h"
+#include "rewards/rate.h"
+#include "screens/escape_button_manager.h"
+#include "screens/menu.h"
+#include "services/sound_manager.h"
+
+namespace tidy {
+
+namespace {
+
+constexpr const char* kMessagePopUp = "PopUps/PopUpMessage";
+constexpr const char* kMessageHeader =
+    "PopUps/PopUpMessage/AnimationHolder/Body/HeaderHolder/TextHeader";
+constexpr const char* kMessageText =
+    "PopUps/PopUpMessage/AnimationHolder/Body/ContentHolder/TextBG/TextMessage";
+
+Menu& MenuOf(SceneNode* menu, const char* what) {
+    if (!menu) throw ContentError(std::string("MenuManager.") + what + ": no pop-up node given");
+    auto* m = menu->GetComponent<Menu>();
+    if (!m)
+        throw ContentError("MenuManager." + std::string(what) + ": pop-up '" + menu->Path() +
+                           "' has no Menu component");
+    return *m;
+}
+
+bool InRoom() {
+    return Scene::ActiveName() == "Room";
+}
+
+constexpr int kText = detail::ArgKind<std::string>();
+
+}  // namespace
+
+MenuManager::MenuManager() {
+    // Content passes pop-ups and objects by name; code passes the nodes.
+    OpFn("ShowPopUpMenu", kText,
+         [this](const MsgArg& a) { ShowPopUpMenu(Named(std::get<std::string>(a))); });
+    OpFn("ClosePopUpMenu", kText,
+         [this](const MsgArg& a) { ClosePopUpMenu(Named(std::get<std::string>(a))); });
+    OpFn("EnableObject", kText,
+         [this](const MsgArg& a) { EnableObject(Named(std::get<std::string>(a))); });
+    OpFn("DisableObject", kText,
+         [this](const MsgArg& a) { DisableObject(Named(std::get<std::string>(a))); });
+    Op("ClosePopUpMenuEsc", &MenuManager::ClosePopUpMenuEsc);
+    Op("ShowPopUpMessageTitleText", &MenuManager::ShowPopUpMessageTitleText);
+    Op("ShowPopUpMessageCustomMessageText", &MenuManager::ShowPopUpMessageCustomMessageText);
+    Op("ShowPopUpDialogTitleText", &MenuManager::ShowPopUpDialogTitleText);
+    Op("ShowPopUpDialogCustomMessageText", &MenuManager::ShowPopUpDialogCustomMessageText);
+    Op("LoadScene", &MenuManager::LoadScene);
+    Op("LoadSceneAsync", &MenuManager::LoadSceneAsync);
+    Op("ShowMessage", &MenuManager::ShowMessage);
+}
+
+void MenuManager::Bind(Fields& f) {
+    f.Field("disabledObjects", disabledObjects);
+}
+
+SceneNode* MenuManager::Below(const std::string& path) const {
+    return node().FindChild(path);
+}
+
+SceneNode* MenuManager::Named(const std::string& nameOrPath) const {
+    if (SceneNode* n = Below(nameOrPath)) return n;
+    if (SceneNode* n = Below("PopUps/" + nameOrPath)) return n;
+    return Scene::Find(nameOrPath);
+}
+
+void MenuManager::Start() {
+    activeMenu = "";
+    const bool home = Scene::ActiveName() == "Home";
+    // Looked up before the pop-ups are closed below.
+    if (home) ratePopUp = Below("PopUps/PopUpRate");
+    for (auto& ref : disabledObjects)
+        if (SceneNode* n = ref.Get()) n->SetActive(false);
+    if (!home || bStartInterstitalShown) return;
+    bStartInterstitalShown = true;
+    SettingsStore& store = Engine::Current().Store();
+    Rate::alreadyRated = store.GetInt("alreadyRated", 0);
+    if (Rate::alreadyRated != 0) return;
+    Rate::appStartedNumber = store.GetInt("appStartedNumber", 0);
+    Log::Info("appStartedNumber " + std::to_string(Rate::appStartedNumber));
+    if (Rate::appStartedNumber >= 2) {
+        Rate::appStartedNumber = 0;
+        store.SetInt("appStartedNumber", 0);
+        store.Save();
+        ShowPopUpMenu(ratePopUp.Get());
+    }
+}
+
+void MenuManager::ShowPopUpMenu(SceneNode* menu) {
+    Menu& m = MenuOf(menu, "ShowPopUpMenu");
+    menu->SetActive(true);
+    m.OpenMenu();
+    activeMenu = menu->Name();
+    if (auto* sound = SoundManager::Instance()) sound->Play_PopUp(0.05f);
+    if (!InRoom()) EscapeButtonManager::AddEscapeButonFunction("ClosePopUpMenuEsc", menu->Name());
+}
+
+void MenuManager::ClosePopUpMenu(SceneNode* menu) {
+    MenuOf(menu, "ClosePopUpMenu").CloseMenu();
+    if (activeMenu == menu->Name()) activeMenu = "";
+    if (auto* sound = SoundManager::Instance()) sound->Play_PopUp(0.4f);
+    // Pushes and pops pair up by order alone: the top entry goes, whatever it holds.
+    auto& stack = EscapeButtonManager::EscapeButonFunctionStack;
+    if (!InRoom() && !stack.empty()) stack.pop_back();
+}
+
+void MenuManager::ClosePopUpMenuEsc(const std::string& menuName) {
+    if (SceneNode* n = Scene::Find(menuName)) ClosePopUpMenu(n);
+}
+
+void MenuManager::SetText(const std::string& path, const std::string& text) {
+    SceneNode* n = Below(path);
+    Text* t = n ? n->GetComponent<Text>() : nullptr;
+    if (!t)
+        throw ContentError("MenuManager on '" + node().Path() + "': no text label at '" + path +
+                           "'");
+    t->text = text;
+}
+
+void MenuManager::ShowPopUpMessage(const std::string& messageTitleText,
+                                   const std::string& messageText) {
+    SetText(kMessageHeader, messageTitleText);
+    ShowPopUpMessageCustomMessageText(messageText);
+}
+
+void MenuManager::ShowPopUpMessageTitleText(const std::string& messageTitleText) {
+    SetText(kMessageHeader, messageTitleText);
+}
+
+void MenuManager::ShowPopUpMessageCustomMessageText(const std::string& messageText) {
+    SetText(kMessageText, messageText);
+    ShowPopUpMenu(Below(kMessagePopUp));
+}
+
+void MenuManager::ShowPopUpDialog(const std::string& dialogTitleText,
+                                  const std::string& dialogMessageText) {
+    ShowPopUpMessage(dialogTitleText, dialogMessageText);
+}
+
+void MenuManager::ShowPopUpDialogTitleText(const std::string& dialogTitleText) {
+    ShowPopUpMessageTitleText(dialogTitleText);
+}
+
+void MenuManager::ShowPopUpDialogCustomMessageText(const std::string& dialogMessageText) {
+    ShowPopUpMessageCustomMessageText(dialogMessageText);
+}
+
+void MenuManager::EnableObject(SceneNode* n) {
+    if (n && !n->ActiveSelf()) n->SetActive(true);
+}
+
+void MenuManager::DisableObject(SceneNode* n) {
+    if (n && n->ActiveSelf()) n->SetActive(false);
+}
+
+void MenuManager::StartLoad(const std::string& levelName, bool async) {
+    if (levelName.empty()) {
+        Log::Info("Can't load scene: Level name to set");
+        return;
+    }
+    try {
+        if (async)
+            Scene::LoadAsync(levelName);
+        else
+            Scene::Load(levelName);
+    } catch (const std::exception& e) {
+        Log::Info(std::string("Can't load scene: ") + e.what());
+    }
+}
+
+void MenuManager::LoadScene(const std::string& levelName) {
+    StartLoad(levelName, false);
+}
+void MenuManager::LoadSceneAsync(const std::string& levelName) {
+    StartLoad(levelName, true);
+}
+
+void MenuManager::ShowMessage(const std::string& message) {
+    Log::Info(message);
+}
+
+}  // namespace tidy
