@@ -58,7 +58,8 @@ nlohmann::json DumpLabels() {
     put("txtCompletedTasks", room->txtCompletedTasks.Get());
     put("txtAllTasks", room->txtAllTasks.Get());
     put("txtHintsLeft", room->txtHintsLeft.Get());
-    if (SceneNode* timer = Scene::Find("txtTimeLeft")) put("txtTimeLeft", timer->GetComponent<Text>());
+    if (SceneNode* timer = Scene::Find("txtTimeLeft"))
+        put("txtTimeLeft", timer->GetComponent<Text>());
     return j;
 }
 
@@ -94,7 +95,8 @@ void InstallGame(Engine& engine) {
     StateDump::Register("GameData", DumpGameData);
     StateDump::Register("RoomScene", DumpRoomScene);
     StateDump::Register("Tutorial", [] {
-        return nlohmann::json{{"bTutorial", Tutorial::bTutorial}, {"TutorialPhase", Tutorial::TutorialPhase}};
+        return nlohmann::json{{"bTutorial", Tutorial::bTutorial},
+                              {"TutorialPhase", Tutorial::TutorialPhase}};
     });
     StateDump::Register("labels", DumpLabels);
     StateDump::Register("items", DumpItems);

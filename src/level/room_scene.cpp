@@ -45,7 +45,19 @@ SceneNode* Anchor(const std::string& layer, int room, const std::string& name) {
 
 }  // namespace
 
-RoomScene::RoomScene() { Op("DevToggleHint", &RoomScene::DevToggleHint); }
+RoomScene::RoomScene() {
+    Op("DevToggleHint", &RoomScene::DevToggleHint);
+    Op("btnSoundClick", &RoomScene::btnSoundClick);
+}
+
+void RoomScene::btnSoundClick() {
+    SoundManager* sound = SoundManager::Instance();
+    if (!sound) return;
+    bool turnOn = SoundManager::soundOn == 0;
+    sound->SetSound(turnOn);
+    if (auto* icon = BtnSoundIcon.Get()) icon->sprite = turnOn ? SoundOn : SoundOff;
+    sound->Play_ButtonClick();
+}
 
 bool RoomScene::RoomOffset(int room, float& y) {
     static const float offsets[8] = {-50, -20, -30, 58, 0, -30, -40, 58};

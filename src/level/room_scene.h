@@ -55,6 +55,10 @@ public:
     // Hides every hint picture and the hint layer at once.
     void FadeOutHint2();
 
+    // The sound button: switches sound off or on, shows the matching icon, then clicks (heard
+    // only when sound is now on).
+    void btnSoundClick();
+
     // Development aid: shows or hides the finished room (the hint layer) at once.
     void DevToggleHint();
 

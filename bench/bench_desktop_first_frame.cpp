@@ -1,0 +1,149 @@
+// Time from process start to the first frame shown: runs `tidyup --bench-first-frame` several
+// times and reads the line it prints once the first frame is presented. Two figures per run: the
+// time this tool saw from starting the process to reading the line (process creation and dynamic
+// linking included), and the time the program measured itself from its start.
+//
+// usage: bench_desktop_first_frame [--runs N] [--binary PATH] [--content DIR] [-- extra options]
+// Needs an X display; without one it runs itself again under xvfb-run.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+    double outside = 0;  // ms, seen by this tool
+    double inside = 0;   // ms, measured by the program
+    std::string line;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Starts the program, reads its output to the first-frame line, waits for it to end.
+bool Once(const std::string& binary, const std::vector<std::string>& extra,
+          const std::filesystem::path& store, Run& run) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
+    // Its log lines too, to show when something goes wrong.
+    posix_spawn_file_actions_adddup2(&fa, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::vector<std::string> args{binary, "--bench-first-frame", "--store", store.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        std::cerr << "cannot start " << binary << ": " << std::strerror(rc) << "\n";
+        return false;
+    }
+    std::string text;
+    char buf[512];
+    const std::string marker = "first frame shown ";
+    bool seen = false;
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
+        text.append(buf, static_cast<size_t>(n));
+        size_t at = text.find(marker);
+        if (!seen && at != std::string::npos && text.find('\n', at) != std::string::npos) {
+            run.outside =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            run.line = text.substr(at, text.find('\n', at) - at);
+            run.inside = std::atof(run.line.c_str() + marker.size());
+            seen = true;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!seen || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::cerr << binary << " did not report its first frame (exit status " << status << ")\n"
+                  << text;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY")) {
+        std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), argv[0]};
+        for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execvp("xvfb-run", args.data());
+        std::perror("bench_desktop_first_frame: cannot run xvfb-run");
+        return 1;
+    }
+    int runs = 7;
+    std::string binary = TIDYUP_BIN;
+    std::string content = TIDYUP_CONTENT_DIR;
+    std::vector<std::string> extra;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--binary" && i + 1 < argc) {
+            binary = argv[++i];
+        } else if (a == "--content" && i + 1 < argc) {
+            content = argv[++i];
+        } else if (a == "--") {
+            extra.assign(argv + i + 1, argv + argc);
+            break;
+        } else {
+            std::cerr
+                << "usage: bench_desktop_first_frame [--runs N] [--binary PATH] [--content DIR] "
+                   "[-- extra options]\n";
+            return 2;
+        }
+    }
+    setenv("TIDYUP_CONTENT", content.c_str(), 1);
+    setenv("SDL_AUDIODRIVER",
+           std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy", 1);
+    std::filesystem::path store = std::filesystem::temp_directory_path() /
+                                  ("tidyup-bench-first-frame-" + std::to_string(getpid()));
+
+    std::vector<double> outside, inside;
+    std::string last;
+    Run warm;
+    // One run first so that the files are in the page cache, as for a player starting it again.
+    if (!Once(binary, extra, store, warm)) return 1;
+    for (int i = 0; i < runs; ++i) {
+        Run r;
+        if (!Once(binary, extra, store, r)) return 1;
+        outside.push_back(r.outside);
+        inside.push_back(r.inside);
+        last = r.line;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(store, ec);
+    std::printf(
+        "first frame shown: median %.1f ms from process start (program's own clock %.1f ms), "
+        "best %.1f ms, %d runs\n",
+        Median(outside), Median(inside), *std::min_element(outside.begin(), outside.end()), runs);
+    std::printf("last run said: %s\n", last.c_str());
+    return 0;
+}

@@ -1,0 +1,16 @@
+# Desktop benchmarks (each needs an X display and starts xvfb-run itself when there is none):
+#   bench_desktop_first_frame  time from process start to the first frame shown
+#   bench_desktop_render       a frame of 200 emoji sprites: our renderer against bare SDL
+if(NOT TARGET benchmark::benchmark)
+  find_package(benchmark REQUIRED)
+endif()
+
+add_executable(bench_desktop_render ${CMAKE_CURRENT_LIST_DIR}/bench_desktop_render.cpp)
+target_link_libraries(bench_desktop_render PRIVATE tidyup_sdl tidyup_engine benchmark::benchmark)
+
+if(TARGET tidyup)
+  add_executable(bench_desktop_first_frame ${CMAKE_CURRENT_LIST_DIR}/bench_desktop_first_frame.cpp)
+  target_compile_definitions(bench_desktop_first_frame PRIVATE
+    TIDYUP_BIN="$<TARGET_FILE:tidyup>" TIDYUP_CONTENT_DIR="${TIDYUP_CONTENT_DIR}")
+  add_dependencies(bench_desktop_first_frame tidyup)
+endif()

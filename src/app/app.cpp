@@ -1,0 +1,286 @@
+#include "app/app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <iostream>
+#include <sstream>
+
+#include "app/script.h"
+#include "app/script_runner.h"
+#include "backend/sdl/art_raster.h"
+#include "backend/sdl/clip_synthesis.h"
+#include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/sdl_renderer.h"
+#include "backend/sdl/sdl_window.h"
+#include "backend/sdl/texture_cache.h"
+#include "diagnostics/state_dump.h"
+#include "engine/engine.h"
+#include "platform/content_error.h"
+#include "platform/display.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/settings_store.h"
+
+namespace tidy {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point g_processStart = Clock::now();
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+constexpr float kLongestFrame = 0.1f;
+constexpr const char* kFirstScene = "Boot";
+
+volatile std::sig_atomic_t g_stop = 0;
+extern "C" void OnStopSignal(int) {
+    g_stop = 1;
+}
+
+std::filesystem::path ContentDir() {
+    if (const char* env = std::getenv("TIDYUP_CONTENT"); env && *env) return env;
+#ifdef TIDYUP_CONTENT_DIR
+    return TIDYUP_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+std::string ReadScript(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScriptError("script " + file.string() + ": cannot be read");
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) throw ScriptError("script " + file.string() + ": cannot be read");
+    return s.str();
+}
+
+}  // namespace
+
+int App::Main(int argc, char** argv, const GameHooks& hooks) {
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    AppOptions options;
+    try {
+        options = AppOptions::Parse(args);
+    } catch (const UsageError& e) {
+        std::cerr << "tidyup: " << e.what() << "\n\n" << AppOptions::Usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << AppOptions::Usage();
+        return 0;
+    }
+    try {
+        App app(std::move(options), hooks);
+        return app.Run();
+    } catch (const ScriptError& e) {
+        std::cerr << e.what() << std::endl;
+        return 2;
+    } catch (const UsageError& e) {
+        std::cerr << "tidyup: " << e.what() << "\n\n" << AppOptions::Usage();
+        return 2;
+    } catch (const ContentError& e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
+    } catch (const art::ArtError& e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "tidyup: " << e.what() << std::endl;
+        return 1;
+    }
+}
+
+App::App(AppOptions options, GameHooks hooks)
+    : options_(std::move(options)), hooks_(std::move(hooks)) {}
+
+App::~App() {
+    StateDump::Unregister("scene");
+    StateDump::Unregister("store");
+    engine_.reset();
+    audio_.reset();
+    renderer_.reset();
+    cache_.reset();
+    fonts_.reset();
+    if (window_) {
+        window_.reset();
+        SDL_Quit();  // also closes what SDL opened on its own (the session bus)
+    }
+    if (logSink_) Log::RemoveSink(logSink_);
+}
+
+bool App::Screenshot(const std::string& file) {
+    if (!window_) return false;
+    pendingShot_ = file;
+    return true;
+}
+
+int App::Run() {
+    std::optional<Script> script;
+    if (!options_.script.empty())
+        script = Script::Parse(ReadScript(options_.script), options_.script.string());
+
+    const std::filesystem::path content = ContentDir();
+    if (!std::filesystem::is_directory(content))
+        throw ContentError("content folder '" + content.string() +
+                           "' not found (set TIDYUP_CONTENT to the game's content folder)");
+
+    logSink_ = Log::AddSink([](const std::string& line) { std::cerr << line << std::endl; });
+
+    // The clips take a while to synthesise; it happens while the window opens.
+    auto clips = std::async(std::launch::async, sdl::SynthesizeAllClips);
+
+    uint64_t seed = options_.seed;
+    if (seed == 0) seed = static_cast<uint64_t>(Clock::now().time_since_epoch().count()) | 1;
+    EngineOptions eo;
+    eo.contentDir = content;
+    if (options_.store) eo.storeFile = *options_.store / "settings.json";
+    eo.seed = seed;
+    engine_ = std::make_unique<Engine>(eo);
+    Engine& engine = *engine_;
+
+    StateDump::Register("scene", [] {
+        return Engine::CurrentOrNull() ? nlohmann::json(Scene::ActiveName()) : nlohmann::json();
+    });
+    StateDump::Register("store", [this] { return engine_->Store().ToJson(); });
+    if (hooks_.install) hooks_.install(engine);
+    if (hooks_.setAdFill) hooks_.setAdFill(options_.ads, seed);
+
+    if (!engine.HasScene(kFirstScene))
+        throw ContentError("scenes/" + std::string(kFirstScene) +
+                           ".json: the start-up scene is missing from " + content.string());
+    const std::string devScene = !options_.scene.empty() ? options_.scene
+                                 : options_.room         ? std::string("Room")
+                                                         : std::string();
+    if (!devScene.empty() && !engine.HasScene(devScene))
+        throw UsageError("--scene: no scene named '" + devScene + "' in " + content.string());
+
+    if (!options_.headless) {
+        window_ = std::make_unique<sdl::SdlWindow>(sdl::WindowOptions{});
+        engine.SetScreenSize(window_->Width(), window_->Height());
+        fonts_ = std::make_unique<art::Fonts>();
+        cache_ =
+            std::make_unique<sdl::TextureCache>(window_->Renderer(), *fonts_, engine.Content());
+        renderer_ = std::make_unique<sdl::SdlRenderer>(window_->Renderer(), engine, *cache_);
+        engine.SetRenderBackend(renderer_.get());
+    } else {
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+    }
+
+    auto pcm = clips.get();
+    if (window_) {
+        try {
+            audio_ = std::make_unique<sdl::SdlAudio>(pcm, options_.mute);
+            engine.SetAudioBackend(audio_.get());
+        } catch (const std::runtime_error& e) {
+            std::cerr << "tidyup: " << e.what() << "; the game plays without sound" << std::endl;
+        }
+    }
+    // Without a mixer the engine's recorder stands in, with the real clips' lengths.
+    engine.Recorder()->clipLengths = sdl::ClipLengths(pcm);
+
+    engine.RequestLoad(kFirstScene, false);
+    engine.ApplyPendingLoad();
+    if (!devScene.empty()) {
+        // The start-up scene's process-wide objects exist after its first frame.
+        engine.Step(kFixedFrame);
+        if (options_.room && hooks_.setDevelopmentRoom) hooks_.setDevelopmentRoom(*options_.room);
+        engine.RequestLoad(devScene, false);
+        engine.ApplyPendingLoad();
+    }
+
+    if (script)
+        runner_ = std::make_unique<ScriptRunner>(
+            std::move(*script), engine, [this](const std::string& f) { return Screenshot(f); },
+            std::cout, std::cerr);
+    return Loop();
+}
+
+int App::Loop() {
+    Engine& engine = *engine_;
+    const bool shotWanted = !options_.screenshot.empty();
+    const double shotAfter = options_.after.value_or(runner_ ? 0.0 : 1.0);
+    double elapsed = 0;  // seconds handed to the engine
+    bool firstShown = false;
+    auto last = Clock::now();
+
+    for (;;) {
+        if (g_stop) {
+            engine.SendApplicationQuit();
+            return 0;
+        }
+        const bool scripted = runner_ && !runner_->Finished();
+        if (window_ && !window_->Pump(engine, !scripted)) {
+            engine.SendApplicationQuit();
+            return 0;
+        }
+        bool fixed = options_.headless;
+        if (runner_) {
+            switch (runner_->BeforeFrame()) {
+                case ScriptRunner::Next::kStep:
+                    fixed = true;
+                    break;
+                case ScriptRunner::Next::kQuit:
+                    // A picture asked for on the command line still comes: of one more frame.
+                    if (window_ && shotWanted) {
+                        engine.Step(kFixedFrame);
+                        window_->SavePng(options_.screenshot);
+                    }
+                    return 0;
+                case ScriptRunner::Next::kFail:
+                    return runner_->ExitCode();
+                case ScriptRunner::Next::kDone:
+                    // Headless, the run is the script; in a window the player carries on.
+                    if (options_.headless) {
+                        engine.SendApplicationQuit();
+                        return 0;
+                    }
+                    runner_.reset();
+                    break;
+            }
+        }
+        auto now = Clock::now();
+        float dt = kFixedFrame;
+        if (!fixed)
+            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kLongestFrame);
+        last = now;
+
+        engine.Step(dt);
+        elapsed += dt;
+        if (!window_) continue;
+
+        if (!pendingShot_.empty()) {
+            std::string file = std::move(pendingShot_);
+            pendingShot_.clear();
+            window_->SavePng(file);
+        }
+        if (shotWanted && !runner_ && elapsed + 1e-9 >= shotAfter) {
+            window_->SavePng(options_.screenshot);
+            engine.SendApplicationQuit();
+            return 0;
+        }
+        window_->Present();
+        if (!firstShown) {
+            firstShown = true;
+            if (options_.benchFirstFrame) {
+                double ms = std::chrono::duration<double, std::milli>(Clock::now() - g_processStart)
+                                .count();
+                std::cout << "first frame shown " << ms << " ms after start (renderer "
+                          << window_->RendererName() << ")" << std::endl;
+                engine.SendApplicationQuit();
+                return 0;
+            }
+        }
+        window_->KeepAwake(Display::NeverSleep());
+        window_->Pace();
+    }
+}
+
+}  // namespace tidy

@@ -1,0 +1,52 @@
+// Sound through SDL2_mixer. Every synthesised clip becomes a chunk at start-up; each audio source
+// plays on a channel of its own, so muting one (volume 0) leaves it running and music keeps its
+// place while the player has it switched off.
+#pragma once
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backend/sdl/sound_synth.h"
+#include "engine/engine.h"
+
+namespace tidy::sdl {
+
+class SdlAudio : public AudioBackend {
+  public:
+    // Opens the audio device and converts the clips to its format. Throws std::runtime_error
+    // when there is no device to open. `muted` silences everything (the --mute option).
+    SdlAudio(const std::map<std::string, audio::Pcm>& clips, bool muted);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void OnPlay(AudioSource& src) override;
+    void OnStop(AudioSource& src) override;
+    void OnChange(AudioSource& src) override;
+    void OnDestroyed(AudioSource& src) override;
+    // Seconds; an unknown clip counts as one second, as in a run without a mixer, so both kinds
+    // of run agree on when a source stops playing.
+    double ClipLength(const std::string& clip) const override;
+
+    // The channel's mixer volume (0..128), for tests.
+    int ChannelVolume(int channel) const;
+    bool ChannelPlaying(int channel) const;
+
+  private:
+    struct Clip {
+        std::vector<Uint8> data;  // in the device's format; the chunk points into it
+        Mix_Chunk* chunk = nullptr;
+        double seconds = 0;
+    };
+    int ChannelFor(AudioSource& src);
+    void ApplyVolume(const AudioSource& src);
+    std::map<std::string, Clip> clips_;
+    std::vector<bool> used_;
+    std::set<std::string> warned_;
+};
+
+}  // namespace tidy::sdl

@@ -1,0 +1,38 @@
+// Draws the engine's draw list with an SDL renderer: pictures from the texture cache, tinted,
+// turned, flipped, cropped by their fill amount and clipped by masks; text labels aligned in
+// their rectangles. The caller presents the frame.
+#pragma once
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace tidy::sdl {
+
+class TextureCache;
+
+class SdlRenderer : public RenderBackend {
+  public:
+    SdlRenderer(SDL_Renderer* renderer, const Engine& engine, TextureCache& cache);
+    void Render(const std::vector<DrawCmd>& cmds) override;
+
+    // Colour the frame starts from (what no picture covers).
+    SDL_Color clearColor{0, 0, 0, 255};
+    // Textures drawn in the last frame.
+    int LastDrawCount() const { return draws_; }
+
+  private:
+    void DrawPicture(const DrawCmd& c, float ppu, float halfW, float halfH);
+    void DrawText(const DrawCmd& c, float ppu, float halfW, float halfH);
+    void SetClip(const DrawCmd& c, float ppu, float halfW, float halfH);
+    SDL_Renderer* renderer_;
+    const Engine& engine_;
+    TextureCache& cache_;
+    bool clipOn_ = false;
+    SDL_Rect clip_{};
+    bool clipEmpty_ = false;
+    int draws_ = 0;
+};
+
+}  // namespace tidy::sdl

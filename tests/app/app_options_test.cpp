@@ -1,0 +1,69 @@
+#include "app/app_options.h"
+
+#include <gtest/gtest.h>
+
+namespace tidy {
+namespace {
+
+TEST(AppOptions, ParsesEveryOption) {
+    AppOptions o = AppOptions::Parse({"--headless", "--script", "s.txt", "--store=/tmp/st",
+                                      "--seed", "18446744073709551615", "--scene", "Map", "--room",
+                                      "8", "--ads", "random", "--mute"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "s.txt");
+    ASSERT_TRUE(o.store);
+    EXPECT_EQ(*o.store, "/tmp/st");
+    EXPECT_EQ(o.seed, 18446744073709551615u);
+    EXPECT_EQ(o.scene, "Map");
+    EXPECT_EQ(o.room, 8);
+    EXPECT_EQ(o.ads, "random");
+    EXPECT_TRUE(o.mute);
+
+    o = AppOptions::Parse({"--screenshot", "a.png", "--after", "2.5"});
+    EXPECT_EQ(o.screenshot, "a.png");
+    EXPECT_EQ(o.after, 2.5);
+    EXPECT_FALSE(o.headless);
+
+    AppOptions none = AppOptions::Parse({});
+    EXPECT_FALSE(none.headless);
+    EXPECT_TRUE(none.script.empty());
+    EXPECT_FALSE(none.store);
+    EXPECT_FALSE(none.room);
+    EXPECT_FALSE(none.ads);
+    EXPECT_TRUE(AppOptions::Parse({"--help"}).help);
+}
+
+TEST(AppOptions, BadCommandLinesSayWhat) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--fast"}, "unknown option '--fast'"},
+        {{"room"}, "unexpected argument 'room'"},
+        {{"--script"}, "--script: needs a value"},
+        {{"--seed", "-4"}, "--seed: expected a whole number, got '-4'"},
+        {{"--seed", "12abc"}, "--seed: expected a whole number, got '12abc'"},
+        {{"--seed", "99999999999999999999"}, "--seed: expected a whole number"},
+        {{"--room", "9"}, "--room: expected a room from 1 to 8, got '9'"},
+        {{"--room", "0"}, "--room: expected a room from 1 to 8"},
+        {{"--ads", "sometimes"}, "--ads: expected always, never or random, got 'sometimes'"},
+        {{"--after", "soon", "--screenshot", "a.png"}, "--after: expected seconds"},
+        {{"--after", "1"}, "--after goes with --screenshot"},
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
+        {{"--headless", "--bench-first-frame"}, "--bench-first-frame needs a window"},
+        {{"--mute=yes"}, "--mute: takes no value"},
+        {{"--scene="}, "--scene: the scene name is empty"},
+    };
+    for (const Case& c : cases) {
+        try {
+            AppOptions::Parse(c.args);
+            ADD_FAILURE() << "no error for " << c.args[0];
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tidy

@@ -1,0 +1,162 @@
+#include "app/script.h"
+
+#include <gtest/gtest.h>
+
+namespace tidy {
+namespace {
+
+using Kind = Script::Kind;
+
+Script::Command One(const std::string& line) {
+    Script s = Script::Parse(line, "t.txt");
+    EXPECT_EQ(s.Commands().size(), 1u) << line;
+    return s.Commands().empty() ? Script::Command{} : s.Commands()[0];
+}
+
+TEST(ScriptParse, GoodLines) {
+    auto c = One("wait 1.5");
+    EXPECT_EQ(c.kind, Kind::kWait);
+    EXPECT_DOUBLE_EQ(c.seconds, 1.5);
+
+    c = One("frames 12");
+    EXPECT_EQ(c.kind, Kind::kFrames);
+    EXPECT_EQ(c.frames, 12);
+
+    c = One("  tap 640 +360.5   # the middle");
+    EXPECT_EQ(c.kind, Kind::kTap);
+    EXPECT_EQ(c.from, (Vec2{640, 360.5f}));
+
+    c = One("tap-node \"Main Camera/Canvas/Play \\\"Now\\\"\"");
+    EXPECT_EQ(c.kind, Kind::kTapNode);
+    EXPECT_EQ(c.path, "Main Camera/Canvas/Play \"Now\"");
+
+    c = One("drag 10 20 30 40");
+    EXPECT_EQ(c.kind, Kind::kDrag);
+    EXPECT_EQ(c.from, (Vec2{10, 20}));
+    EXPECT_EQ(c.to, (Vec2{30, 40}));
+    EXPECT_DOUBLE_EQ(c.seconds, Script::kDragSeconds);
+    EXPECT_DOUBLE_EQ(One("drag 10 20 30 40 2").seconds, 2);
+
+    // Two numbers after the path are a point; a second word is a node.
+    c = One("drag-node Items/Sock 300 200 0.5");
+    EXPECT_EQ(c.path, "Items/Sock");
+    EXPECT_TRUE(c.path2.empty());
+    EXPECT_EQ(c.to, (Vec2{300, 200}));
+    EXPECT_DOUBLE_EQ(c.seconds, 0.5);
+    c = One("drag-node Items/Sock ImageBG/Room1/E3 1");
+    EXPECT_EQ(c.path2, "ImageBG/Room1/E3");
+    EXPECT_DOUBLE_EQ(c.seconds, 1);
+    c = One("drag-node A \"12\"");
+    EXPECT_EQ(c.path2, "12");
+    EXPECT_DOUBLE_EQ(c.seconds, Script::kDragSeconds);
+
+    EXPECT_EQ(One("back").kind, Kind::kBack);
+    EXPECT_EQ(One("pause").kind, Kind::kPause);
+    EXPECT_EQ(One("resume").kind, Kind::kResume);
+    EXPECT_EQ(One("quit").kind, Kind::kQuit);
+    EXPECT_TRUE(One("dump").file.empty());
+    EXPECT_EQ(One("dump out/state.json").file, "out/state.json");
+    EXPECT_EQ(One("screenshot \"my shot.png\"").file, "my shot.png");
+
+    // A named message to a node, with its argument typed as content would write it.
+    Script::Command call = One("call \"Main Camera\" btnPlayClick 3");
+    EXPECT_EQ(call.kind, Kind::kCall);
+    EXPECT_EQ(call.path, "Main Camera");
+    EXPECT_EQ(call.key, "btnPlayClick");
+    EXPECT_EQ(call.value, 3);
+    EXPECT_TRUE(One("call AdsManager ShowInterstitial").value.is_null());
+    EXPECT_EQ(One("call X Scale 0.5").value, 0.5f);
+    EXPECT_EQ(One("call X SetSound false").value, false);
+    EXPECT_EQ(One("call X Say \"12\"").value, "12");
+}
+
+TEST(ScriptParse, ExpectValueIsJsonWhenItParsesElseText) {
+    struct Case {
+        const char* line;
+        nlohmann::json value;
+    };
+    const Case cases[] = {
+        {"expect GameData.CompletedTasks 3", 3},
+        {"expect RoomScene.bPause false", false},
+        {"expect scene \"Room\"", "Room"},
+        {"expect scene Room", "Room"},
+        {"expect popups [\"PopUpPause\", \"PopUpMenu\"]   # both open",
+         {"PopUpPause", "PopUpMenu"}},
+        {"expect labels.txtTimeLeft 4:45", "4:45"},
+        {"expect a.b two words", "two words"},
+        {"expect a.b \"#ffffff\"", "#ffffff"},
+        {"expect store {\"SoundOn\": 1}", {{"SoundOn", 1}}},
+    };
+    for (const Case& c : cases) {
+        Script::Command cmd = One(c.line);
+        EXPECT_EQ(cmd.kind, Kind::kExpect) << c.line;
+        EXPECT_EQ(cmd.value, c.value) << c.line;
+    }
+    EXPECT_EQ(One("expect popups [1, 2]  # x").valueText, "[1, 2]");
+}
+
+TEST(ScriptParse, CommentsBlankLinesAndLineNumbers) {
+    Script s = Script::Parse("# set-up\r\n\n   \nwait 1\r\n\t# again\nquit", "s.txt");
+    ASSERT_EQ(s.Commands().size(), 2u);
+    EXPECT_EQ(s.Commands()[0].line, 4);
+    EXPECT_EQ(s.Commands()[1].line, 6);
+    EXPECT_EQ(s.Commands()[1].kind, Kind::kQuit);
+    EXPECT_TRUE(Script::Parse("", "e.txt").Commands().empty());
+}
+
+TEST(ScriptParse, BadLinesNameFileLineAndMistake) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"jump 1", "script s.txt:1: unknown command 'jump'"},
+        {"wait\n", "script s.txt:1: wait: expected wait SECONDS"},
+        {"frames 1\nwait soon",
+         "script s.txt:2: wait: expected seconds (a number, 0 or more), got 'soon'"},
+        {"wait -1", "script s.txt:1: wait: expected seconds"},
+        {"wait nan", "script s.txt:1: wait: expected seconds"},
+        {"wait inf", "script s.txt:1: wait: expected seconds"},
+        {"frames 2.5", "script s.txt:1: frames: expected a whole number 0 or more, got '2.5'"},
+        {"frames -3", "script s.txt:1: frames: expected a whole number"},
+        {"tap 10", "script s.txt:1: tap: expected tap X Y"},
+        {"tap 10 y", "script s.txt:1: tap: expected X Y in reference pixels, got '10 y'"},
+        {"tap 1e999 3", "script s.txt:1: tap: expected X Y"},
+        {"tap-node", "script s.txt:1: tap-node: expected tap-node PATH"},
+        {"tap-node A B", "script s.txt:1: tap-node: expected tap-node PATH"},
+        {"tap-node \"\"", "script s.txt:1: tap-node: expected a node path"},
+        {"drag 1 2 3", "script s.txt:1: drag: expected drag X1 Y1 X2 Y2 [SECONDS]"},
+        {"drag 1 2 3 4 slow", "script s.txt:1: drag: expected seconds"},
+        {"drag-node A", "script s.txt:1: drag-node: expected drag-node PATH X Y"},
+        {"drag-node A B C D", "script s.txt:1: drag-node: expected"},
+        {"drag-node A B -1", "script s.txt:1: drag-node: expected seconds"},
+        {"back now", "script s.txt:1: back: takes no arguments"},
+        {"quit 0", "script s.txt:1: quit: takes no arguments"},
+        {"pause 1", "script s.txt:1: pause: takes no arguments"},
+        {"dump a b", "script s.txt:1: dump: expected dump [FILE]"},
+        {"screenshot", "script s.txt:1: screenshot: expected screenshot FILE"},
+        {"call AdsManager", "script s.txt:1: call: expected call PATH OP [ARG]"},
+        {"call A b c d", "script s.txt:1: call: expected call PATH OP [ARG]"},
+        {"expect scene", "script s.txt:1: expect: expected expect KEY VALUE"},
+        {"expect scene # Room", "script s.txt:1: expect: expected expect KEY VALUE"},
+        {"tap-node \"Canvas/Play", "script s.txt:1: a quote is not closed"},
+        {"tap-node \"Canvas\"/Play", "script s.txt:1: expected a space after the closing quote"},
+        {"\"wait\" 1", "script s.txt:1: unknown command 'wait'"},
+        {"WAIT 1", "script s.txt:1: unknown command 'WAIT'"},
+        // The whole file is checked: a mistake at the end stops the run before line 1 runs.
+        {"wait 1\ntap 1 2\n\n# fine so far\nquit now", "script s.txt:5: quit: takes no arguments"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Script::Parse(c.text, "s.txt");
+            ADD_FAILURE() << "no error for: " << c.text;
+        } catch (const ScriptError& e) {
+            std::string what = e.what();
+            EXPECT_EQ(what.rfind(c.error, 0), 0u) << c.text << " gave: " << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tidy

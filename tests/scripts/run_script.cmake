@@ -1,0 +1,18 @@
+# Runs the game on a script; passes when it exits 0 and its output holds every expected line.
+# GAME, SCRIPT, STORE, ARGS (;-list), LOGS (;-list of texts that must appear, in this order)
+file(REMOVE_RECURSE ${STORE})
+execute_process(COMMAND ${GAME} --headless --script ${SCRIPT} --store ${STORE} ${ARGS}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+set(all "${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "exit code ${rc}\n${all}")
+endif()
+set(from 0)
+foreach(line IN LISTS LOGS)
+  string(SUBSTRING "${all}" ${from} -1 rest)
+  string(FIND "${rest}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing (in order): ${line}\n${all}")
+  endif()
+  math(EXPR from "${from} + ${at} + 1")
+endforeach()
