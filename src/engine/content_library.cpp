@@ -349,14 +349,14 @@ void ContentLibrary::LoadArtFolder() {
         json j = ReadJson(rel);
         if (!j.is_object()) Fail(rel, "", "expected an object of art entries");
         for (auto& [id, e] : j.items()) {
-            if (!e.is_object()) Fail(rel, id, "expected an art spec object");
+            if (!e.is_object()) Fail(rel, id, "expected an art recipe object");
             ArtEntry a;
-            a.spec = e;
+            a.recipe = e;
             if (!e.contains("units") || !e["units"].is_array() || e["units"].size() != 2 ||
                 !e["units"][0].is_number() || !e["units"][1].is_number())
                 Fail(rel, id + ".units", "expected [width, height] in world units");
             a.units = {e["units"][0].get<float>(), e["units"][1].get<float>()};
-            a.spec.erase("units");
+            a.recipe.erase("units");
             art_[id] = std::move(a);
         }
     }
@@ -379,7 +379,7 @@ void ContentLibrary::LoadRoomArt(int n) {
     for (auto& [name, t] : r["templates"].items()) {
         std::string where = "templates." + name;
         if (!t.is_object() || !t.contains("art") || !t["art"].is_object())
-            Fail(rel, where + ".art", "expected an art spec object");
+            Fail(rel, where + ".art", "expected an art recipe object");
         Vec2 aspect{1, 1};
         if (t.contains("aspect")) {
             const json& a = t["aspect"];
@@ -396,7 +396,7 @@ void ContentLibrary::LoadRoomArt(int n) {
                 if (!c.is_object() || !c.contains("name") || !c["name"].is_string())
                     Fail(rel, cw + ".name", "expected a text");
                 if (!c.contains("art") || !c["art"].is_object())
-                    Fail(rel, cw + ".art", "expected an art spec object");
+                    Fail(rel, cw + ".art", "expected an art recipe object");
                 Vec2 ca{1, 1};
                 if (c.contains("aspect") && c["aspect"].is_array() && c["aspect"].size() == 2)
                     ca = {c["aspect"][0].get<float>(), c["aspect"][1].get<float>()};

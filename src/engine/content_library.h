@@ -1,4 +1,4 @@
-// Content on disk: scenes, templates, room files, art specs and animation controllers.
+// Content on disk: scenes, templates, room files, art recipes and animation controllers.
 // Everything is validated when read; a mistake throws ContentError with one clear line.
 #pragma once
 #include <filesystem>
@@ -19,7 +19,7 @@ class SceneNode;
 class Component;
 
 struct ArtEntry {
-    nlohmann::json spec;  // the art spec (layers)
+    nlohmann::json recipe;  // the art recipe (layers)
     Vec2 units;           // size in world units at scale 1
 };
 

@@ -23,8 +23,8 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-Surface Draw(const char* spec, int w, int h) {
-    return Surface(tidy::art::Rasterize(json::parse(spec), w, h, SharedFonts()));
+Surface Draw(const char* recipe, int w, int h) {
+    return Surface(tidy::art::Rasterize(json::parse(recipe), w, h, SharedFonts()));
 }
 
 const Uint8* Px(const Surface& s, int x, int y) {
@@ -77,8 +77,8 @@ TEST(ArtRaster, ShapesCoverTheirAreaWithSoftEdges) {
         {R"({"rect": [-50, -50, 100, 100], "color": "#ffffff"})", 50 * 50},
     };
     for (const Case& c : cases) {
-        const std::string spec = std::string(R"({"layers": [)") + c.layer + "]}";
-        const Surface s = Draw(spec.c_str(), 128, 128);
+        const std::string recipe = std::string(R"({"layers": [)") + c.layer + "]}";
+        const Surface s = Draw(recipe.c_str(), 128, 128);
         EXPECT_NEAR(Coverage(s), c.area, c.area * 0.01 + 1.0) << c.layer;
     }
     // The half-covered column at x = 10.5 gets half alpha.

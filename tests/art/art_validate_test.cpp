@@ -1,4 +1,4 @@
-// Bad art specs: each gives one line naming where, the JSON path and what was expected.
+// Bad art recipes: each gives one line naming where, the JSON path and what was expected.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -15,12 +15,12 @@ using tidy::art::Validate;
 
 struct BadSpec {
     const char* name;
-    const char* spec;
+    const char* recipe;
     const char* error;  // the whole message
 };
 
 void PrintTo(const BadSpec& c, std::ostream* os) {
-    *os << c.spec;
+    *os << c.recipe;
 }
 
 class ArtValidate : public ::testing::TestWithParam<BadSpec> {
@@ -33,10 +33,10 @@ class ArtValidate : public ::testing::TestWithParam<BadSpec> {
 
 TEST_P(ArtValidate, GivesOneLineWithThePath) {
     const BadSpec& c = GetParam();
-    const json spec = json::parse(c.spec);
+    const json recipe = json::parse(c.recipe);
     try {
-        Validate(spec, "room1.json: templates.Sock1.art", &SharedFonts());
-        FAIL() << "accepted " << c.spec;
+        Validate(recipe, "room1.json: templates.Sock1.art", &SharedFonts());
+        FAIL() << "accepted " << c.recipe;
     } catch (const ArtError& e) {
         const std::string msg = e.what();
         EXPECT_EQ(msg, c.error);
@@ -47,11 +47,11 @@ TEST_P(ArtValidate, GivesOneLineWithThePath) {
 // clang-format off
 const BadSpec kBad[] = {
     {"NotAnObject", R"([1, 2])",
-     R"(room1.json: templates.Sock1.art: expected an art spec object {"size": [w, h], "layers": [...]}, got [1,2])"},
+     R"(room1.json: templates.Sock1.art: expected an art recipe object {"size": [w, h], "layers": [...]}, got [1,2])"},
     {"NoLayers", R"({"size": [128, 128]})",
-     "room1.json: templates.Sock1.art: layers: missing; an art spec needs a list of layers"},
+     "room1.json: templates.Sock1.art: layers: missing; an art recipe needs a list of layers"},
     {"UnknownTopField", R"({"layers": [], "colour": "#ffffff"})",
-     "room1.json: templates.Sock1.art: colour: unknown field of an art spec (expected size, layers, note)"},
+     "room1.json: templates.Sock1.art: colour: unknown field of an art recipe (expected size, layers, note)"},
     {"ZeroSize", R"({"size": [128, 0], "layers": []})",
      "room1.json: templates.Sock1.art: size: expected [w, h] from 0 to 8192, got [128,0]"},
     {"NoLayerType", R"({"layers": [{"color": "#ffffff"}]})",
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(BadSpecs, ArtValidate, ::testing::ValuesIn(kBad),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArtValidateGood, AcceptsEveryLayerTypeAndDropsTheVariationSelector) {
-    const json spec = json::parse(R"({
+    const json recipe = json::parse(R"({
       "size": [200, 100], "note": "one of each",
       "layers": [
         {"emoji": "❤️", "center": [50, 50], "size": 80, "rot": 10, "flipX": true, "tint": "#ffcccc", "gray": 0.2},
@@ -114,7 +114,7 @@ TEST(ArtValidateGood, AcceptsEveryLayerTypeAndDropsTheVariationSelector) {
         {"group": [{"rect": [0, 0, 10, 10], "color": "#ff0000"}], "frame": [10, 20], "rot": 90, "scale": [1, 2]}
       ]})");
     static Fonts fonts;
-    EXPECT_NO_THROW(Validate(spec, "here", &fonts));
+    EXPECT_NO_THROW(Validate(recipe, "here", &fonts));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Every picture in the shipped room files is a valid art spec whose emoji the font has.
+// Every picture in the shipped room files is a valid art recipe whose emoji the font has.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-# The art rasteriser: art specs (JSON) to RGBA surfaces. Included by the SDL backend and by tools.
+# The art rasteriser: art recipes (JSON) to RGBA surfaces. Included by the SDL backend and by tools.
 if(NOT TARGET tidyup_art)
   add_library(tidyup_art STATIC
     ${CMAKE_CURRENT_LIST_DIR}/art_canvas.cpp
@@ -6,7 +6,7 @@ if(NOT TARGET tidyup_art)
     ${CMAKE_CURRENT_LIST_DIR}/art_fonts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/art_raster.cpp
     ${CMAKE_CURRENT_LIST_DIR}/art_shapes.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/art_spec.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/art_recipe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/art_validate.cpp
   )
   target_include_directories(tidyup_art PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../..)

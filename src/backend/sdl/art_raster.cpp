@@ -5,7 +5,7 @@
 
 #include "backend/sdl/art_canvas.h"
 #include "backend/sdl/art_shapes.h"
-#include "backend/sdl/art_spec.h"
+#include "backend/sdl/art_recipe.h"
 
 namespace tidy::art {
 
@@ -26,7 +26,7 @@ bool OptB(const json& layer, const char* key) {
     return it != layer.end() && it->get<bool>();
 }
 Rgba Color(const json& layer, const char* key, float alpha) {
-    Rgba c = *spec::ParseColor(layer.at(key).get<std::string>());
+    Rgba c = *recipe::ParseColor(layer.at(key).get<std::string>());
     c.a *= alpha;
     return c;
 }
@@ -164,7 +164,7 @@ class Painter {
     }
 
     void Emoji(const json& layer, Image& img, const Scale& s, float alpha) {
-        const char32_t code = spec::DecodeEmoji(layer["emoji"].get<std::string>()).code;
+        const char32_t code = recipe::DecodeEmoji(layer["emoji"].get<std::string>()).code;
         const std::vector<Image>& levels = fonts_.EmojiChain(code);
         const float side = float(levels[0].w);
         const float k = F(layer["size"]) / side;
@@ -262,24 +262,24 @@ class Painter {
 
 }  // namespace
 
-Image RasterizeImage(const nlohmann::json& spec, int widthPx, int heightPx, Fonts& fonts) {
-    Validate(spec, "art", &fonts);
+Image RasterizeImage(const nlohmann::json& recipe, int widthPx, int heightPx, Fonts& fonts) {
+    Validate(recipe, "art", &fonts);
     if (widthPx < 1 || heightPx < 1 || widthPx > 8192 || heightPx > 8192) {
         throw ArtError("art: expected a picture size from 1 to 8192 px, got " +
                        std::to_string(widthPx) + " x " + std::to_string(heightPx));
     }
     float cw = 128.f, ch = 128.f;
-    if (spec.contains("size")) {
-        cw = spec["size"][0].get<float>();
-        ch = spec["size"][1].get<float>();
+    if (recipe.contains("size")) {
+        cw = recipe["size"][0].get<float>();
+        ch = recipe["size"][1].get<float>();
     }
     Image img(widthPx, heightPx);
-    Painter(fonts).Paint(spec["layers"], img, Scale{float(widthPx) / cw, float(heightPx) / ch});
+    Painter(fonts).Paint(recipe["layers"], img, Scale{float(widthPx) / cw, float(heightPx) / ch});
     return img;
 }
 
-SDL_Surface* Rasterize(const nlohmann::json& spec, int widthPx, int heightPx, Fonts& fonts) {
-    return ToSurface(RasterizeImage(spec, widthPx, heightPx, fonts));
+SDL_Surface* Rasterize(const nlohmann::json& recipe, int widthPx, int heightPx, Fonts& fonts) {
+    return ToSurface(RasterizeImage(recipe, widthPx, heightPx, fonts));
 }
 
 SDL_Surface* RenderText(const std::string& utf8, int pixelHeight, bool bold, Fonts& fonts) {

@@ -1,4 +1,4 @@
-// Rasteriser for the game's pictures: art specs (JSON, see docs/content.md) become RGBA surfaces.
+// Rasteriser for the game's pictures: art recipes (JSON, see docs/content.md) become RGBA surfaces.
 // Colour emoji come from Noto Color Emoji, text from DejaVu Sans; everything else is drawn from
 // shapes with anti-aliased edges.
 #pragma once
@@ -60,17 +60,17 @@ class Fonts {
     GlyphChain& Chain(char32_t codePoint);
 };
 
-// Checks a spec against the format; throws ArtError "where: path: expected ..." on the first
+// Checks a recipe against the format; throws ArtError "where: path: expected ..." on the first
 // mistake. With fonts given, emoji are also checked against the emoji font.
-void Validate(const nlohmann::json& spec, std::string_view where, const Fonts* fonts = nullptr);
+void Validate(const nlohmann::json& recipe, std::string_view where, const Fonts* fonts = nullptr);
 
-// Draws the spec's design canvas onto widthPx x heightPx pixels. Returns an SDL_PIXELFORMAT_RGBA32
+// Draws the recipe's design canvas onto widthPx x heightPx pixels. Returns an SDL_PIXELFORMAT_RGBA32
 // surface with straight (not premultiplied) alpha, as SDL's blend mode expects; the caller frees
-// it. Throws ArtError (where "art") for a spec that does not validate.
-SDL_Surface* Rasterize(const nlohmann::json& spec, int widthPx, int heightPx, Fonts& fonts);
+// it. Throws ArtError (where "art") for a recipe that does not validate.
+SDL_Surface* Rasterize(const nlohmann::json& recipe, int widthPx, int heightPx, Fonts& fonts);
 
 // Same, into the float working format (used by tools that compose several pictures).
-Image RasterizeImage(const nlohmann::json& spec, int widthPx, int heightPx, Fonts& fonts);
+Image RasterizeImage(const nlohmann::json& recipe, int widthPx, int heightPx, Fonts& fonts);
 
 // One line of white text (the caller tints it), pixelHeight px tall; RGBA32, caller frees.
 // An empty text gives a 1 px wide transparent surface.

@@ -1,10 +1,10 @@
-// Checks an art spec field by field; the first mistake becomes one ArtError line.
+// Checks an art recipe field by field; the first mistake becomes one ArtError line.
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "backend/sdl/art_raster.h"
-#include "backend/sdl/art_spec.h"
+#include "backend/sdl/art_recipe.h"
 
 namespace tidy::art {
 
@@ -220,7 +220,7 @@ class Checker {
                 break;
             }
             case Kind::Color:
-                if (!v.is_string() || !spec::ParseColor(v.get<std::string>())) {
+                if (!v.is_string() || !recipe::ParseColor(v.get<std::string>())) {
                     Fail(path, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"" + Got(v));
                 }
                 break;
@@ -232,7 +232,7 @@ class Checker {
                 break;
             case Kind::Emoji: {
                 if (!v.is_string()) Fail(path, "expected an emoji text such as \"🧦\"" + Got(v));
-                const spec::EmojiCode e = spec::DecodeEmoji(v.get<std::string>());
+                const recipe::EmojiCode e = recipe::DecodeEmoji(v.get<std::string>());
                 if (!e.error.empty()) Fail(path, e.error + Got(v));
                 if (fonts_ && !fonts_->HasEmoji(e.code)) {
                     char buf[16];
@@ -354,24 +354,24 @@ class Checker {
             Layer(v[i], path + "[" + std::to_string(i) + "]", depth);
     }
 
-    void Spec(const json& spec) const {
-        if (!spec.is_object())
+    void Recipe(const json& recipe) const {
+        if (!recipe.is_object())
             Fail("",
-                 "expected an art spec object {\"size\": [w, h], \"layers\": [...]}" + Got(spec));
-        for (auto it = spec.begin(); it != spec.end(); ++it) {
+                 "expected an art recipe object {\"size\": [w, h], \"layers\": [...]}" + Got(recipe));
+        for (auto it = recipe.begin(); it != recipe.end(); ++it) {
             if (it.key() != "size" && it.key() != "layers" && it.key() != "note") {
-                Fail(it.key(), "unknown field of an art spec (expected size, layers, note)");
+                Fail(it.key(), "unknown field of an art recipe (expected size, layers, note)");
             }
         }
-        if (const auto it = spec.find("size"); it != spec.end()) {
+        if (const auto it = recipe.find("size"); it != recipe.end()) {
             Numbers(*it, 2, "size", "[w, h]");
             const double w = (*it)[0].get<double>(), h = (*it)[1].get<double>();
             if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
                 Fail("size", "expected [w, h] from 0 to 8192" + Got(*it));
             }
         }
-        const auto layers = spec.find("layers");
-        if (layers == spec.end()) Fail("layers", "missing; an art spec needs a list of layers");
+        const auto layers = recipe.find("layers");
+        if (layers == recipe.end()) Fail("layers", "missing; an art recipe needs a list of layers");
         Layers(*layers, "layers", 0);
     }
 
@@ -382,8 +382,8 @@ class Checker {
 
 }  // namespace
 
-void Validate(const nlohmann::json& spec, std::string_view where, const Fonts* fonts) {
-    Checker(where, fonts).Spec(spec);
+void Validate(const nlohmann::json& recipe, std::string_view where, const Fonts* fonts) {
+    Checker(where, fonts).Recipe(recipe);
 }
 
 }  // namespace tidy::art

@@ -81,7 +81,7 @@ const TextureCache::Entry& TextureCache::Art(const std::string& id, float widthP
             w = std::max(1, static_cast<int>(std::lround(side * pic.unitsW / pic.unitsH)));
         SDL_Surface* s = nullptr;
         try {
-            s = art::Rasterize(content_.Art(id).spec, w, h, fonts_);
+            s = art::Rasterize(content_.Art(id).recipe, w, h, fonts_);
         } catch (const art::ArtError& e) {
             throw ContentError("art '" + id + "': " + e.what());
         }

@@ -1,8 +1,8 @@
-#include "backend/sdl/art_spec.h"
+#include "backend/sdl/art_recipe.h"
 
 #include <cstdio>
 
-namespace tidy::art::spec {
+namespace tidy::art::recipe {
 
 namespace {
 
@@ -69,4 +69,4 @@ EmojiCode DecodeEmoji(std::string_view s) {
     return {cps[0], ""};
 }
 
-}  // namespace tidy::art::spec
+}  // namespace tidy::art::recipe

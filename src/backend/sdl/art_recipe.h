@@ -1,4 +1,4 @@
-// Reading the values of an art spec. Validate checks a whole spec first, so the painter can read
+// Reading the values of an art recipe. Validate checks a whole recipe first, so the painter can read
 // fields without checking them again.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include "backend/sdl/art_canvas.h"
 
-namespace tidy::art::spec {
+namespace tidy::art::recipe {
 
 // "#rrggbb" or "#rrggbbaa".
 std::optional<Rgba> ParseColor(std::string_view text);
@@ -26,4 +26,4 @@ inline constexpr std::string_view kLayerTypes[] = {"emoji",   "rect", "gradient"
                                                    "polygon", "line", "blob",     "specks",
                                                    "web",     "text", "group"};
 
-}  // namespace tidy::art::spec
+}  // namespace tidy::art::recipe
