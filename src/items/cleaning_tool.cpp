@@ -1,9 +1,9 @@
 #include "items/cleaning_tool.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/ui.h"
-#include <vector>
 
 namespace tidy {
 
@@ -17,7 +17,8 @@ void CleaningTool::Start() {
     bDrag = false;
     activeToolNo = 0;
     if (auto* rt = node().GetComponent<RectTransform>()) {
-        if (toolType == ToolType::duster || toolType == ToolType::sponge || toolType == ToolType::brush)
+        if (toolType == ToolType::duster || toolType == ToolType::sponge ||
+            toolType == ToolType::brush)
             rt->SetAnchoredPosition({0, 0});
         else if (toolType == ToolType::broom)
             rt->SetAnchoredPosition({48, 69});
@@ -28,7 +29,7 @@ void CleaningTool::Start() {
 }
 
 void CleaningTool::Bind(Fields& f) {
-    static const std::vector<std::string> names{"mop", "cloth", "glass", "duster",
+    static const std::vector<std::string> names{"mop",    "cloth", "glass", "duster",
                                                 "sponge", "broom", "brush", "none"};
     int t = static_cast<int>(toolType);
     f.Enum("toolType", t, names);

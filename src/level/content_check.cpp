@@ -6,29 +6,12 @@
 
 #include "engine/content_library.h"
 #include "level/room_scene.h"
+#include "state/item_names.h"
 #include "state/room_tables.h"
 
 namespace tidy {
 
 namespace {
-
-std::vector<std::string> Split(const std::string& s) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= s.size()) {
-        size_t p = s.find(';', start);
-        std::string part = s.substr(start, p == std::string::npos ? std::string::npos : p - start);
-        if (!part.empty()) out.push_back(part);
-        if (p == std::string::npos) break;
-        start = p + 1;
-    }
-    return out;
-}
-
-std::string BVariant(std::string s) {
-    for (size_t p = s.find("_A"); p != std::string::npos; p = s.find("_A", p + 2)) s.replace(p, 2, "_B");
-    return s;
-}
 
 // Finds a node object by path in a scene's JSON (the names of generated children are not known
 // here, so a path stops at a generated container).
@@ -71,7 +54,8 @@ std::vector<std::string> CheckRoomContent(ContentLibrary& content, const RoomTab
         std::string name = "Tool0" + std::to_string(k) + "Mask";
         std::function<bool(const nlohmann::json&)> has = [&](const nlohmann::json& ns) {
             for (auto& n : ns)
-                if (n.value("name", std::string()) == name || (n.contains("children") && has(n["children"])))
+                if (n.value("name", std::string()) == name ||
+                    (n.contains("children") && has(n["children"])))
                     return true;
             return false;
         };
@@ -90,11 +74,13 @@ std::vector<std::string> CheckRoomContent(ContentLibrary& content, const RoomTab
         float y = 0;
         RoomScene::RoomOffset(k, y);
         for (const char* layer : {"ImageBG", "HelpImageBG"}) {
-            const nlohmann::json* c = FindJson(nodes, std::string(layer) + "/Room" + std::to_string(k));
+            const nlohmann::json* c =
+                FindJson(nodes, std::string(layer) + "/Room" + std::to_string(k));
             float pos = c && c->contains("pos") ? (*c)["pos"][1].get<float>() : 0.0f;
             if (c && std::abs(pos * 100 - y) > 0.5f)
-                problems.push_back(room + ": " + layer + "/Room" + std::to_string(k) + " sits at y " +
-                                   std::to_string(pos * 100) + " px, the picture at " + std::to_string(y));
+                problems.push_back(room + ": " + layer + "/Room" + std::to_string(k) +
+                                   " sits at y " + std::to_string(pos * 100) +
+                                   " px, the picture at " + std::to_string(y));
         }
         const nlohmann::json* file = nullptr;
         try {
@@ -104,7 +90,8 @@ std::vector<std::string> CheckRoomContent(ContentLibrary& content, const RoomTab
             continue;
         }
         if (!content.HasArt("BGCompressed/Room" + std::to_string(k)))
-            problems.push_back(room + ": no background picture 'BGCompressed/Room" + std::to_string(k) + "'");
+            problems.push_back(room + ": no background picture 'BGCompressed/Room" +
+                               std::to_string(k) + "'");
         if (!file->contains("trash")) problems.push_back(room + ": no trash area");
         const auto& anchors = (*file)["anchors"];
         const auto& templates = (*file)["templates"];
@@ -114,21 +101,23 @@ std::vector<std::string> CheckRoomContent(ContentLibrary& content, const RoomTab
             std::string where = room + ", row " + std::to_string(row) + " (" + r.key + ")";
             const ItemData& d = r.data;
             auto anchor = [&](const std::string& a, const char* what) {
-                if (!anchors.contains(a)) problems.push_back(where + ": no " + what + " anchor '" + a + "'");
+                if (!anchors.contains(a))
+                    problems.push_back(where + ": no " + what + " anchor '" + a + "'");
             };
             auto tmpl = [&](const std::string& t, const char* what) {
-                if (!templates.contains(t)) problems.push_back(where + ": no " + what + " '" + t + "'");
+                if (!templates.contains(t))
+                    problems.push_back(where + ": no " + what + " '" + t + "'");
             };
-            std::string name = r.key.substr(0, r.key.find('*'));
+            std::string name = TemplateName(r.key);
             tmpl(name, "template");
-            for (auto& a : Split(d.START_POS_ANCHORS)) anchor(a, "start");
+            for (auto& a : SplitList(d.START_POS_ANCHORS)) anchor(a, "start");
             if (!d.END_POS_ANCHOR.empty()) anchor(d.END_POS_ANCHOR, "end");
-            for (auto& a : Split(d.END_POS_ANCHOR2)) anchor(a, "alternative end");
-            for (auto& t : Split(d.PREFAB2)) tmpl(t, "alternative template");
-            if (name.find("_A") != std::string::npos) tmpl(BVariant(name), "B variant");
+            for (auto& a : SplitList(d.END_POS_ANCHOR2)) anchor(a, "alternative end");
+            for (auto& t : SplitList(d.PREFAB2)) tmpl(t, "alternative template");
+            if (name.find("_A") != std::string::npos) tmpl(BVariantName(name), "B variant");
             if (!d.ITEM_HOLDER.empty()) {
                 bool found = false;
-                for (const auto& h : tables.Rows(k)) found |= h.key.substr(0, h.key.find('*')) == d.ITEM_HOLDER;
+                for (const auto& h : tables.Rows(k)) found |= TemplateName(h.key) == d.ITEM_HOLDER;
                 if (!found) problems.push_back(where + ": no holder row '" + d.ITEM_HOLDER + "'");
             }
         }

@@ -10,36 +10,19 @@
 #include "platform/screen.h"
 #include "services/sound_manager.h"
 #include "state/game_data.h"
+#include "state/item_names.h"
 #include "state/items_data.h"
 
 namespace tidy {
 
 namespace {
 
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= s.size()) {
-        size_t p = s.find(sep, start);
-        std::string part = s.substr(start, p == std::string::npos ? std::string::npos : p - start);
-        if (!part.empty()) out.push_back(part);
-        if (p == std::string::npos) break;
-        start = p + 1;
-    }
-    return out;
-}
-
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
-        s.replace(p, from.size(), to);
-    return s;
-}
-
 // The anchor at "ImageBG/Room" + n + "/" + name; content must supply it.
 SceneNode* Anchor(const std::string& layer, int room, const std::string& name) {
     std::string path = layer + "/Room" + std::to_string(room) + "/" + name;
     SceneNode* n = Scene::Find(path);
-    if (!n) throw std::runtime_error("Room " + std::to_string(room) + ": no anchor at '" + path + "'");
+    if (!n)
+        throw std::runtime_error("Room " + std::to_string(room) + ": no anchor at '" + path + "'");
     return n;
 }
 
@@ -110,7 +93,8 @@ void RoomScene::Start() {
     // 8
     GameData::SetNewLevel();
     if (auto* t = txtCompletedTasks.Get()) t->text = "0";
-    if (auto* img = imgHintsLeft.Get(); img && GameData::HintsLeft < static_cast<int>(hintsLeft.size()))
+    if (auto* img = imgHintsLeft.Get();
+        img && GameData::HintsLeft < static_cast<int>(hintsLeft.size()))
         img->sprite = hintsLeft[static_cast<size_t>(GameData::HintsLeft)];
     // 9
     std::string bgSprite = Resources::LoadSprite("BGCompressed/Room" + std::to_string(n));
@@ -128,8 +112,10 @@ void RoomScene::Start() {
         if (!container) continue;
         for (int i = container->ChildCount() - 1; i >= 0; --i) {
             SceneNode* c = container->Child(i);
-            if (c->Name() == keep || c->Name() == "BG") c->SetActive(true);
-            else c->Destroy();
+            if (c->Name() == keep || c->Name() == "BG")
+                c->SetActive(true);
+            else
+                c->Destroy();
         }
     }
     // 11
@@ -156,11 +142,13 @@ TimedSequence RoomScene::WaitStart() {
 
 void RoomScene::CreateTools() {
     tools = CleaningTool::ReturnRoomTools(selectedRoom);
-    static const char* templates[3] = {"Prefabs/Tools/Duster", "Prefabs/Tools/Brush", "Prefabs/Tools/Sponge"};
+    static const char* templates[3] = {"Prefabs/Tools/Duster", "Prefabs/Tools/Brush",
+                                       "Prefabs/Tools/Sponge"};
     static const char* holders[3] = {"Tool01Mask", "Tool02Mask", "Tool03Mask"};
     for (int k = 1; k <= 3; ++k) {
         SceneNode* holder = Scene::Find(holders[k - 1]);
-        if (!holder) throw std::runtime_error(std::string("Room: no tool holder '") + holders[k - 1] + "'");
+        if (!holder)
+            throw std::runtime_error(std::string("Room: no tool holder '") + holders[k - 1] + "'");
         SceneNode* tool = Resources::Instantiate(templates[k - 1]);
         tool->SetParent(holder, true);
         tool->SetLocalScale({1, 1, 1});
@@ -181,12 +169,14 @@ void RoomScene::CreateItems() {
     for (const auto& entry : *ItemsData::ActiveRoom) {
         const ItemData& d = entry.data;
         ++GameData::TotalTasks;
-        std::string name = entry.key.substr(0, entry.key.find('*'));
+        std::string name = TemplateName(entry.key);
         SceneNode* item = Resources::Instantiate("Items/Room" + room + "/" + name);
 
-        std::vector<std::string> starts = Split(d.START_POS_ANCHORS, ';');
-        if (starts.empty()) throw std::runtime_error("Room " + room + ": '" + entry.key + "' has no start anchor");
-        const std::string& startName = starts[static_cast<size_t>(Random::Range(0, static_cast<int>(starts.size())))];
+        std::vector<std::string> starts = SplitList(d.START_POS_ANCHORS);
+        if (starts.empty())
+            throw std::runtime_error("Room " + room + ": '" + entry.key + "' has no start anchor");
+        const std::string& startName =
+            starts[static_cast<size_t>(Random::Range(0, static_cast<int>(starts.size())))];
         SceneNode* start = Anchor("ImageBG", n, startName);
         item->SetParent(start, false);
         start->SetLocalScale({1, 1, 1});
@@ -195,9 +185,11 @@ void RoomScene::CreateItems() {
         item->SetLocalRotation(static_cast<float>(d.START_ROT));
         item->SetName(name);
 
-        float finalRot = d.END_ROT == ItemData::kKeepRotation ? static_cast<float>(d.START_ROT) : d.END_ROT;
+        float finalRot =
+            d.END_ROT == ItemData::kKeepRotation ? static_cast<float>(d.START_ROT) : d.END_ROT;
         Item* it = item->GetComponent<Item>();
-        if (!it) throw std::runtime_error("Items/Room" + room + "/" + name + " has no Item component");
+        if (!it)
+            throw std::runtime_error("Items/Room" + room + "/" + name + " has no Item component");
         it->itemActionType = d.ACTION;
         it->startRotation = static_cast<float>(d.START_ROT);
         it->endRotation = finalRot;
@@ -206,13 +198,14 @@ void RoomScene::CreateItems() {
         it->destroyWithItemHolder = d.DESTROY_WITH_I_H;
         it->DepnedentItemsList = d.ITEMS_LIST;
         it->StartPosition = item->WorldPosition();
-        bool placed = d.ACTION == ItemActionType::move || d.ACTION == ItemActionType::moveAndChangeSprite ||
+        bool placed = d.ACTION == ItemActionType::move ||
+                      d.ACTION == ItemActionType::moveAndChangeSprite ||
                       d.ACTION == ItemActionType::changeSprite;
         if (placed) {
             it->EndPosition = Anchor("ImageBG", n, d.END_POS_ANCHOR);
             if (!d.END_POS_ANCHOR2.empty()) {
                 it->alternativeEndPositions.clear();
-                for (const std::string& alt : Split(d.END_POS_ANCHOR2, ';'))
+                for (const std::string& alt : SplitList(d.END_POS_ANCHOR2))
                     it->alternativeEndPositions.push_back(Anchor("ImageBG", n, alt));
             }
             it->alternativePrefabsName = d.PREFAB2;
@@ -228,11 +221,13 @@ void RoomScene::CreateItems() {
             start->SetWorldPosition({sp.x, sp.y, sp.z + 0.1f});
         }
 
-        bool hint = d.ACTION == ItemActionType::rotate || d.ACTION == ItemActionType::changeSprite ||
-                    ((d.ACTION == ItemActionType::move || d.ACTION == ItemActionType::moveAndChangeSprite) &&
+        bool hint = d.ACTION == ItemActionType::rotate ||
+                    d.ACTION == ItemActionType::changeSprite ||
+                    ((d.ACTION == ItemActionType::move ||
+                      d.ACTION == ItemActionType::moveAndChangeSprite) &&
                      !d.DESTROY_WITH_I_H);
         if (!hint) continue;
-        std::string hintName = ReplaceAll(name, "_A", "_B");
+        std::string hintName = BVariantName(name);
         std::string anchorName = d.ACTION == ItemActionType::rotate ? startName : d.END_POS_ANCHOR;
         SceneNode* parent = Anchor("HelpImageBG", n, anchorName);
         SceneNode* h = Resources::Instantiate("Items/Room" + room + "/" + hintName);
@@ -248,7 +243,8 @@ void RoomScene::CreateItems() {
         }
         if (auto* col = h->GetComponent<Collider2D>()) col->SetEnabled(false);
         if (auto* hi = h->GetComponent<Item>()) hi->SetEnabled(false);
-        if (h->Name() == "HLP_Chandelier" && h->ChildCount() > 0 && h->Child(0)->Name() == "Chandelier")
+        if (h->Name() == "HLP_Chandelier" && h->ChildCount() > 0 &&
+            h->Child(0)->Name() == "Chandelier")
             if (auto* csr = h->Child(0)->GetComponent<SpriteRenderer>()) {
                 csr->sortingLayer = "HINT";
                 HintSprites.push_back(csr);

@@ -14,7 +14,7 @@
 namespace tidy {
 
 class RoomScene : public Component {
-public:
+  public:
     const char* TypeName() const override { return "RoomScene"; }
     RoomScene();
 
@@ -69,7 +69,7 @@ public:
     void Start() override;
     void Bind(Fields& f) override;
 
-private:
+  private:
     void CreateTools();
     void CreateItems();
     TimedSequence WaitStart();
