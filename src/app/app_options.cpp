@@ -50,7 +50,8 @@ std::string AppOptions::Usage() {
            "The content folder is $TIDYUP_CONTENT, or the one the program was built with.\n"
            "Script commands: wait SECONDS, frames N, tap X Y, tap-node PATH,\n"
            "drag X1 Y1 X2 Y2 [SECONDS], drag-node PATH X Y [SECONDS], drag-node PATH PATH2\n"
-           "[SECONDS], back, pause, resume, quit, dump [FILE], expect KEY VALUE, screenshot FILE.\n"
+           "[SECONDS], back, pause, resume, quit, dump [FILE], expect KEY VALUE, screenshot FILE,\n"
+           "call PATH OP [ARG] (a named message to a node).\n"
            "Positions are pixels of a 1280 x 720 screen, origin top-left.\n";
 }
 
