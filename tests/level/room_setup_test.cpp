@@ -4,6 +4,7 @@
 
 #include "items/cleaning_tool.h"
 #include "items/item.h"
+#include "level/tutorial.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/sprite.h"
@@ -122,6 +123,26 @@ TEST_F(RoomFixture, StartPauseHoldsForTwoSeconds) {
     EXPECT_TRUE(RoomScene::bPause);
     Seconds(0.15f);
     EXPECT_FALSE(RoomScene::bPause);
+}
+
+TEST_F(RoomFixture, TheTutorialIsTornDownOnceDoneUnlessTestTutorialForcesIt) {
+    StartRoom(1);  // "TUTORIAL" holds 1
+    auto* tut = Scene::MainCamera()->GetComponent<Tutorial>();
+    EXPECT_FALSE(Tutorial::bTutorial);
+    EXPECT_FALSE(tut->enabled());
+    Seconds(0.1f);
+    EXPECT_EQ(Scene::Find("Canvas/TutorialPointer"), nullptr);  // the pointer's parent went
+    GameData::TestTutorial = true;
+    engine->RequestLoad("Room", false);
+    engine->ApplyPendingLoad();
+    engine->Step(1.0f / 60);
+    tut = Scene::MainCamera()->GetComponent<Tutorial>();
+    EXPECT_TRUE(Tutorial::bTutorial);
+    EXPECT_TRUE(tut->enabled());
+    engine->Step(1.0f / 60);
+    EXPECT_EQ(GameData::TutorialShown, 0);
+    EXPECT_EQ(Tutorial::TutorialPhase, 1);
+    GameData::TestTutorial = false;
 }
 
 TEST_F(RoomFixture, HintPicturesShowTheFinishedLook) {
