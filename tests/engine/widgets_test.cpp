@@ -3,6 +3,7 @@
 #include "engine_fixture.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/particles.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -124,6 +125,23 @@ TEST_F(WidgetsTest, AudioSourcesRecordPlaysAndKeepPositionWhileMuted) {
     EXPECT_EQ(ev[0].what, "play");
     EXPECT_EQ(ev[2].what, "mute");
     EXPECT_FALSE(ev[2].audible);
+}
+
+TEST_F(WidgetsTest, ParticleSystemsPlayAndStopWithTheirChildren) {
+    Start();
+    SceneNode* ps1 = Scene::CreateNode("PS1");
+    auto* main = ps1->AddComponent<ParticleSystem>();
+    auto* child = Scene::CreateNode("Sparkles", ps1)->AddComponent<ParticleSystem>();
+    engine->AwakeTree(ps1);
+    main->Play();
+    EXPECT_TRUE(child->IsPlaying());
+    Frames(30);
+    EXPECT_GT(main->Particles().size(), 5u);
+    main->Stop();
+    EXPECT_FALSE(child->IsPlaying());
+    Frames(60);  // every particle outlives its lifetime and goes
+    EXPECT_TRUE(main->Particles().empty());
+    EXPECT_EQ(main->PlayCount(), 1);
 }
 
 }  // namespace
