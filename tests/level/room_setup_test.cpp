@@ -6,6 +6,7 @@
 #include "items/item.h"
 #include "level/tutorial.h"
 #include "platform/physics.h"
+#include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/sprite.h"
 #include "room_fixture.h"
@@ -180,11 +181,15 @@ TEST_F(RoomFixture, FourThreeScreenScalesBothLayers) {
 }
 
 TEST_F(RoomFixture, ThreeStartAnchorsAreChosenAboutEquallyOften) {
-    // Room 1 "Sock1" has the start anchors A27;A28;A33.
+    // Room 1 "Sock1" has the start anchors A27;A28;A33. Each replay of the room draws again.
     std::map<std::string, int> seen;
     const int runs = 150;
+    StartRoom(1);
     for (int r = 0; r < runs; ++r) {
-        StartRoom(1, 1000 + static_cast<uint64_t>(r));
+        Random::Seed(1000 + static_cast<uint64_t>(r));
+        engine->RequestLoad("Room", false);
+        engine->ApplyPendingLoad();
+        engine->Step(1.0f / 60);
         for (Item* it : LiveItems())
             if (it->node().Name() == "Sock1") ++seen[it->node().Parent()->Name()];
     }
