@@ -13,7 +13,7 @@ namespace tidy {
 namespace {
 
 class Wobble : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Wobble"; }
     TimedSequence Drift(float step) {
         for (;;) {
@@ -46,7 +46,8 @@ void BM_HeadlessFrame500(benchmark::State& state) {
     Engine e(o);
     for (int i = 0; i < 500; ++i) {
         SceneNode* n = Scene::CreateNode("Item" + std::to_string(i));
-        n->SetLocalPosition({static_cast<float>(i % 25) * 0.5f - 6, static_cast<float>(i / 25) * 0.35f - 3.5f, 0});
+        n->SetLocalPosition(
+            {static_cast<float>(i % 25) * 0.5f - 6, static_cast<float>(i / 25) * 0.35f - 3.5f, 0});
         n->SetLayer(i % 2 ? "Tool1Interact" : "Default");
         n->AddComponent<SpriteRenderer>();
         n->AddComponent<CircleCollider2D>()->radius = 0.3f;
@@ -64,7 +65,10 @@ void BM_HeadlessFrame500(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
     state.counters["sequences"] = static_cast<double>(e.RunningSequenceCount());
 }
-BENCHMARK(BM_HeadlessFrame500)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeadlessFrame500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace tidy

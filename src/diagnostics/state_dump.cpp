@@ -38,13 +38,15 @@ nlohmann::json Lookup(const nlohmann::json& dump, const std::string& path) {
     size_t start = 0;
     while (start <= path.size()) {
         size_t dot = path.find('.', start);
-        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        std::string part =
+            path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         if (cur->is_object()) {
             auto it = cur->find(part);
             if (it == cur->end()) return nullptr;
             cur = &*it;
         } else if (cur->is_array()) {
-            if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos) return nullptr;
+            if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos)
+                return nullptr;
             size_t i = std::stoul(part);
             if (i >= cur->size()) return nullptr;
             cur = &(*cur)[i];

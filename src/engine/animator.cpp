@@ -8,17 +8,26 @@
 
 namespace tidy {
 
-void Animator::Bind(Fields& f) { f.Field("controller", controllerPath); }
+void Animator::Bind(Fields& f) {
+    f.Field("controller", controllerPath);
+}
 
 void Animator::Awake() {
     if (!controller && !controllerPath.empty())
         controller = Engine::Current().Content().Animation(controllerPath);
-    if (controller && current_.empty() && !controller->defaultState.empty()) Enter(controller->defaultState);
+    if (controller && current_.empty() && !controller->defaultState.empty())
+        Enter(controller->defaultState);
 }
 
-void Animator::SetTrigger(const std::string& name) { triggers_.insert(name); }
-void Animator::ResetTrigger(const std::string& name) { triggers_.erase(name); }
-void Animator::SetBool(const std::string& name, bool value) { bools_[name] = value; }
+void Animator::SetTrigger(const std::string& name) {
+    triggers_.insert(name);
+}
+void Animator::ResetTrigger(const std::string& name) {
+    triggers_.erase(name);
+}
+void Animator::SetBool(const std::string& name, bool value) {
+    bools_[name] = value;
+}
 bool Animator::GetBool(const std::string& name) const {
     auto it = bools_.find(name);
     return it != bools_.end() && it->second;
@@ -47,8 +56,10 @@ void Animator::Advance(float dt) {
     for (auto& t : controller->transitions) {
         if (t.from != "*" && t.from != current_) continue;
         bool ok = false;
-        if (!t.trigger.empty()) ok = triggers_.count(t.trigger) != 0;
-        else ok = GetBool(t.boolName) == t.boolValue;
+        if (!t.trigger.empty())
+            ok = triggers_.count(t.trigger) != 0;
+        else
+            ok = GetBool(t.boolName) == t.boolValue;
         if (ok) {
             if (!t.trigger.empty()) triggers_.erase(t.trigger);
             Enter(t.to);
@@ -63,7 +74,8 @@ void Animator::Advance(float dt) {
     float len = st.length;
     // Events whose time fell into this step, in order; an event at 0 fires on the first step.
     for (auto& e : st.events)
-        if ((e.time > before || (before == 0 && e.time == 0)) && e.time <= time_) SendMessage(&node(), e.op, e.arg);
+        if ((e.time > before || (before == 0 && e.time == 0)) && e.time <= time_)
+            SendMessage(&node(), e.op, e.arg);
     if (len > 0 && time_ >= len) {
         if (st.loop) {
             time_ = std::fmod(time_, len);
@@ -100,7 +112,8 @@ void Animator::ApplyTracksAt(const AnimState& st, float t) {
                     float u = span > 0 ? (t - a.first) / span : 1;
                     if (t < a.first) u = 0;
                     v.resize(std::min(a.second.size(), b.second.size()));
-                    for (size_t k = 0; k < v.size(); ++k) v[k] = a.second[k] + (b.second[k] - a.second[k]) * u;
+                    for (size_t k = 0; k < v.size(); ++k)
+                        v[k] = a.second[k] + (b.second[k] - a.second[k]) * u;
                     break;
                 }
         }
@@ -117,15 +130,22 @@ void Animator::ApplyTracksAt(const AnimState& st, float t) {
         } else if (p == "rot") {
             target->SetLocalRotation(at(0, 0));
         } else if (p == "alpha") {
-            if (auto* g = target->GetComponent<CanvasGroup>()) g->alpha = at(0, 1);
-            else if (auto* img = target->GetComponent<Image>()) img->color.a = at(0, 1);
-            else if (auto* txt = target->GetComponent<Text>()) txt->color.a = at(0, 1);
-            else if (auto* sr = target->GetComponent<SpriteRenderer>()) sr->color.a = at(0, 1);
+            if (auto* g = target->GetComponent<CanvasGroup>())
+                g->alpha = at(0, 1);
+            else if (auto* img = target->GetComponent<Image>())
+                img->color.a = at(0, 1);
+            else if (auto* txt = target->GetComponent<Text>())
+                txt->color.a = at(0, 1);
+            else if (auto* sr = target->GetComponent<SpriteRenderer>())
+                sr->color.a = at(0, 1);
         } else if (p == "color") {
             Color c{at(0, 1), at(1, 1), at(2, 1), at(3, 1)};
-            if (auto* img = target->GetComponent<Image>()) img->color = c;
-            else if (auto* txt = target->GetComponent<Text>()) txt->color = c;
-            else if (auto* sr = target->GetComponent<SpriteRenderer>()) sr->color = c;
+            if (auto* img = target->GetComponent<Image>())
+                img->color = c;
+            else if (auto* txt = target->GetComponent<Text>())
+                txt->color = c;
+            else if (auto* sr = target->GetComponent<SpriteRenderer>())
+                sr->color = c;
         } else if (p == "fill") {
             if (auto* img = target->GetComponent<Image>()) img->fillAmount = at(0, 1);
         } else if (p == "active") {

@@ -19,7 +19,8 @@ namespace tidy {
 // ---- sorting layers ----
 
 const std::vector<std::string>& SortingLayers() {
-    static const std::vector<std::string> layers{"Background", "Default", "MOVE", "HINT", "TOOL", "UI"};
+    static const std::vector<std::string> layers{"Background", "Default", "MOVE",
+                                                 "HINT",       "TOOL",    "UI"};
     return layers;
 }
 
@@ -78,7 +79,8 @@ void CircleCollider2D::Bind(Fields& f) {
 
 bool BoxCollider2D::Contains(Vec2 w) const {
     Vec3 local = node().InverseTransformPoint({w.x, w.y, 0});
-    return std::fabs(local.x - offset.x) <= size.x / 2 && std::fabs(local.y - offset.y) <= size.y / 2;
+    return std::fabs(local.x - offset.x) <= size.x / 2 &&
+           std::fabs(local.y - offset.y) <= size.y / 2;
 }
 
 bool BoxCollider2D::OverlapsCircle(Vec2 center, float r) const {
@@ -119,13 +121,15 @@ Rect RectTransform::ParentRect(const SceneNode* parent) {
         if (auto* rt = parent->GetComponent<RectTransform>()) return rt->LocalRect();
     // Outside a rectangle the layout uses the screen: 720 px high, as wide as the aspect allows.
     Engine& e = Engine::Current();
-    float h = 720.0f, w = h * static_cast<float>(e.ScreenWidth()) / static_cast<float>(e.ScreenHeight());
+    float h = 720.0f,
+          w = h * static_cast<float>(e.ScreenWidth()) / static_cast<float>(e.ScreenHeight());
     return {-w / 2, -h / 2, w, h};
 }
 
 Vec2 RectTransform::Size() const {
     Rect p = ParentRect(node().Parent());
-    return {(anchorMax.x - anchorMin.x) * p.w + sizeDelta.x, (anchorMax.y - anchorMin.y) * p.h + sizeDelta.y};
+    return {(anchorMax.x - anchorMin.x) * p.w + sizeDelta.x,
+            (anchorMax.y - anchorMin.y) * p.h + sizeDelta.y};
 }
 
 Rect RectTransform::LocalRect() const {
@@ -224,7 +228,9 @@ void Button::Click() {
     for (auto& b : bindings) SendMessage(b.target.Get(), b.op, b.arg);
 }
 
-void Button::OnPointerClick(const PointerEvent&) { Click(); }
+void Button::OnPointerClick(const PointerEvent&) {
+    Click();
+}
 
 void Button::Bind(Fields& f) {
     f.Field("interactable", interactable);
@@ -252,7 +258,9 @@ void ScrollRect::OnDrag(const PointerEvent& e) {
     if (dt > 0) velocity = {d.x / dt, d.y / dt};
 }
 
-void ScrollRect::OnEndDrag(const PointerEvent&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(const PointerEvent&) {
+    dragging_ = false;
+}
 
 void ScrollRect::LateUpdate() {
     auto* rt = content.Get() ? content->GetComponent<RectTransform>() : nullptr;
@@ -285,9 +293,12 @@ void GridLayoutGroup::Layout() {
     Rect r = self->LocalRect();
     int n = node().ChildCount();
     int cols = 1;
-    if (constraint == kFixedColumnCount) cols = std::max(1, constraintCount);
-    else if (constraint == kFixedRowCount) cols = std::max(1, (n + constraintCount - 1) / std::max(1, constraintCount));
-    else cols = std::max(1, static_cast<int>((r.w + spacing.x) / (cellSize.x + spacing.x)));
+    if (constraint == kFixedColumnCount)
+        cols = std::max(1, constraintCount);
+    else if (constraint == kFixedRowCount)
+        cols = std::max(1, (n + constraintCount - 1) / std::max(1, constraintCount));
+    else
+        cols = std::max(1, static_cast<int>((r.w + spacing.x) / (cellSize.x + spacing.x)));
     int rows = std::max(1, (n + cols - 1) / cols);
     for (int i = 0; i < n; ++i) {
         auto* rt = node().Child(i)->GetComponent<RectTransform>();
@@ -433,12 +444,16 @@ SceneNode* Resources::Instantiate(const std::string& path, SceneNode* parent) {
     e.AwakeTree(n);
     return n;
 }
-bool Resources::HasTemplate(const std::string& path) { return Engine::Current().Content().HasTemplate(path); }
+bool Resources::HasTemplate(const std::string& path) {
+    return Engine::Current().Content().HasTemplate(path);
+}
 std::string Resources::LoadSprite(const std::string& path) {
     Engine::Current().Content().Art(path);
     return path;
 }
-bool Resources::HasSprite(const std::string& path) { return Engine::Current().Content().HasArt(path); }
+bool Resources::HasSprite(const std::string& path) {
+    return Engine::Current().Content().HasArt(path);
+}
 
 // ---- registration ----
 

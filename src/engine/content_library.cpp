@@ -42,10 +42,14 @@ bool ParseHexColor(const std::string& s, Color& c) {
         for (size_t k = i; k < i + 2; ++k) {
             char ch = s[k];
             v *= 16;
-            if (ch >= '0' && ch <= '9') v += static_cast<unsigned>(ch - '0');
-            else if (ch >= 'a' && ch <= 'f') v += static_cast<unsigned>(ch - 'a' + 10);
-            else if (ch >= 'A' && ch <= 'F') v += static_cast<unsigned>(ch - 'A' + 10);
-            else return false;
+            if (ch >= '0' && ch <= '9')
+                v += static_cast<unsigned>(ch - '0');
+            else if (ch >= 'a' && ch <= 'f')
+                v += static_cast<unsigned>(ch - 'a' + 10);
+            else if (ch >= 'A' && ch <= 'F')
+                v += static_cast<unsigned>(ch - 'A' + 10);
+            else
+                return false;
         }
         out = static_cast<float>(v) / 255.0f;
         return true;
@@ -78,7 +82,7 @@ namespace {
 
 // Reads a component's fields from its JSON object and checks that every key was used.
 class JsonFields : public Fields {
-public:
+  public:
     JsonFields(const json& obj, const std::string& file, const std::string& where,
                BuildContext& ctx, ContentLibrary& lib)
         : obj_(obj), file_(file), where_(where), ctx_(ctx), lib_(lib) {}
@@ -133,8 +137,8 @@ public:
             if (!j->is_array()) Bad(name, "a list of node references (\"@path\")", *j);
             BuildContext::PendingList pl{&v, {}, where_ + "." + name};
             for (size_t i = 0; i < j->size(); ++i)
-                pl.paths.push_back(RefPath((std::string(name) + "[" + std::to_string(i) + "]").c_str(),
-                                           (*j)[i]));
+                pl.paths.push_back(
+                    RefPath((std::string(name) + "[" + std::to_string(i) + "]").c_str(), (*j)[i]));
             ctx_.lists.push_back(std::move(pl));
         }
     }
@@ -179,7 +183,8 @@ public:
             std::string w = where_ + "." + name + "[" + std::to_string(i) + "]";
             if (!b.is_object()) Fail(file_, w, "expected an object {target, op, arg}");
             for (auto& [k, _] : b.items())
-                if (k != "target" && k != "op" && k != "arg") Fail(file_, w + "." + k, "unknown key");
+                if (k != "target" && k != "op" && k != "arg")
+                    Fail(file_, w + "." + k, "unknown key");
             if (!b.contains("op") || !b["op"].is_string() || b["op"].get<std::string>().empty())
                 Fail(file_, w + ".op", "expected the operation name");
             v[i].op = b["op"].get<std::string>();
@@ -187,11 +192,16 @@ public:
             ctx_.refs.push_back({&v[i].target, RefPath("target", b["target"]), w + ".target"});
             if (b.contains("arg")) {
                 const json& a = b["arg"];
-                if (a.is_boolean()) v[i].arg = a.get<bool>();
-                else if (a.is_number_integer()) v[i].arg = a.get<int>();
-                else if (a.is_number()) v[i].arg = a.get<float>();
-                else if (a.is_string()) v[i].arg = a.get<std::string>();
-                else Fail(file_, w + ".arg", "expected a boolean, number or text");
+                if (a.is_boolean())
+                    v[i].arg = a.get<bool>();
+                else if (a.is_number_integer())
+                    v[i].arg = a.get<int>();
+                else if (a.is_number())
+                    v[i].arg = a.get<float>();
+                else if (a.is_string())
+                    v[i].arg = a.get<std::string>();
+                else
+                    Fail(file_, w + ".arg", "expected a boolean, number or text");
             }
         }
     }
@@ -202,7 +212,7 @@ public:
                 Fail(file_, where_ + "." + k, "unknown field for " + type);
     }
 
-private:
+  private:
     const json* Get(const char* name) {
         auto it = obj_.find(name);
         if (it == obj_.end()) return nullptr;
@@ -214,8 +224,9 @@ private:
     }
     std::vector<float> Numbers(const char* name, const json& j, size_t lo, size_t hi) const {
         if (!j.is_array() || j.size() < lo || j.size() > hi)
-            Bad(name, "a list of " + std::to_string(lo) + (lo == hi ? "" : "-" + std::to_string(hi)) +
-                          " numbers",
+            Bad(name,
+                "a list of " + std::to_string(lo) + (lo == hi ? "" : "-" + std::to_string(hi)) +
+                    " numbers",
                 j);
         std::vector<float> f;
         for (auto& e : j) {
@@ -261,12 +272,16 @@ SceneNode* FindInRoots(const std::vector<SceneNode*>& roots, const std::string& 
 
 // ---- factory ----
 
-void ComponentFactory::Register(const std::string& type, Creator c) { Creators()[type] = std::move(c); }
+void ComponentFactory::Register(const std::string& type, Creator c) {
+    Creators()[type] = std::move(c);
+}
 std::unique_ptr<Component> ComponentFactory::Create(const std::string& type) {
     auto it = Creators().find(type);
     return it == Creators().end() ? nullptr : it->second();
 }
-bool ComponentFactory::Has(const std::string& type) { return Creators().count(type) != 0; }
+bool ComponentFactory::Has(const std::string& type) {
+    return Creators().count(type) != 0;
+}
 
 // ---- library ----
 
@@ -455,16 +470,19 @@ std::shared_ptr<const AnimController> ContentLibrary::Animation(const std::strin
                 AnimTrack tr;
                 tr.target = t.value("target", std::string());
                 if (!t.contains("property") || !t["property"].is_string())
-                    Fail(rel, tw + ".property", "expected pos, scale, rot, alpha, color, fill or active");
+                    Fail(rel, tw + ".property",
+                         "expected pos, scale, rot, alpha, color, fill or active");
                 tr.property = t["property"].get<std::string>();
-                static const std::set<std::string> props{"pos", "scale", "rot", "alpha",
-                                                         "color", "fill", "active"};
+                static const std::set<std::string> props{"pos",   "scale", "rot",   "alpha",
+                                                         "color", "fill",  "active"};
                 if (!props.count(tr.property))
-                    Fail(rel, tw + ".property", "expected pos, scale, rot, alpha, color, fill or active");
+                    Fail(rel, tw + ".property",
+                         "expected pos, scale, rot, alpha, color, fill or active");
                 if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty())
                     Fail(rel, tw + ".keys", "expected a list of [time, values...]");
                 for (auto& k : t["keys"]) {
-                    if (!k.is_array() || k.size() < 2) Fail(rel, tw + ".keys", "expected [time, values...]");
+                    if (!k.is_array() || k.size() < 2)
+                        Fail(rel, tw + ".keys", "expected [time, values...]");
                     std::vector<float> vals;
                     for (size_t q = 1; q < k.size(); ++q) {
                         if (!k[q].is_number()) Fail(rel, tw + ".keys", "expected numbers");
@@ -479,15 +497,21 @@ std::shared_ptr<const AnimController> ContentLibrary::Animation(const std::strin
             for (size_t i = 0; i < s["events"].size(); ++i) {
                 const json& e = s["events"][i];
                 std::string ew = w + ".events[" + std::to_string(i) + "]";
-                if (!e.contains("time") || !e["time"].is_number()) Fail(rel, ew + ".time", "expected seconds");
-                if (!e.contains("op") || !e["op"].is_string()) Fail(rel, ew + ".op", "expected a name");
+                if (!e.contains("time") || !e["time"].is_number())
+                    Fail(rel, ew + ".time", "expected seconds");
+                if (!e.contains("op") || !e["op"].is_string())
+                    Fail(rel, ew + ".op", "expected a name");
                 AnimEvent ev{e["time"].get<float>(), e["op"].get<std::string>(), {}};
                 if (e.contains("arg")) {
                     const json& a = e["arg"];
-                    if (a.is_boolean()) ev.arg = a.get<bool>();
-                    else if (a.is_number_integer()) ev.arg = a.get<int>();
-                    else if (a.is_number()) ev.arg = a.get<float>();
-                    else if (a.is_string()) ev.arg = a.get<std::string>();
+                    if (a.is_boolean())
+                        ev.arg = a.get<bool>();
+                    else if (a.is_number_integer())
+                        ev.arg = a.get<int>();
+                    else if (a.is_number())
+                        ev.arg = a.get<float>();
+                    else if (a.is_string())
+                        ev.arg = a.get<std::string>();
                 }
                 st.events.push_back(std::move(ev));
             }
@@ -526,12 +550,13 @@ std::shared_ptr<const AnimController> ContentLibrary::Animation(const std::strin
 
 // ---- building nodes ----
 
-SceneNode* ContentLibrary::BuildNode(const json& j, const std::string& file, const std::string& where,
-                                     SceneNode* parent, BuildContext& ctx) {
+SceneNode* ContentLibrary::BuildNode(const json& j, const std::string& file,
+                                     const std::string& where, SceneNode* parent,
+                                     BuildContext& ctx) {
     if (!j.is_object()) Fail(file, where, "expected a node object");
-    static const std::set<std::string> keys{"name", "active", "tag", "layer", "pos", "rot", "scale",
-                                            "components", "children", "template", "generate",
-                                            "room", "trash", "comment"};
+    static const std::set<std::string> keys{
+        "name",       "active",   "tag",      "layer",    "pos",  "rot",   "scale",
+        "components", "children", "template", "generate", "room", "trash", "comment"};
     for (auto& [k, _] : j.items())
         if (!keys.count(k)) Fail(file, where + "." + k, "unknown node key");
     SceneNode* n = nullptr;
@@ -549,8 +574,8 @@ SceneNode* ContentLibrary::BuildNode(const json& j, const std::string& file, con
     auto vec = [&](const char* key, Vec3 def) {
         if (!j.contains(key)) return def;
         const json& v = j[key];
-        if (!v.is_array() || v.size() < 2 || v.size() > 3 || !v[0].is_number() || !v[1].is_number() ||
-            (v.size() == 3 && !v[2].is_number()))
+        if (!v.is_array() || v.size() < 2 || v.size() > 3 || !v[0].is_number() ||
+            !v[1].is_number() || (v.size() == 3 && !v[2].is_number()))
             Fail(file, where + "." + key, "expected [x, y] or [x, y, z]");
         return Vec3{v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : def.z};
     };
@@ -578,7 +603,8 @@ SceneNode* ContentLibrary::BuildNode(const json& j, const std::string& file, con
             auto comp = ComponentFactory::Create(type);
             if (!comp) Fail(file, cw + ".type", "unknown component type '" + type + "'");
             if (c.contains("enabled")) {
-                if (!c["enabled"].is_boolean()) Fail(file, cw + ".enabled", "expected true or false");
+                if (!c["enabled"].is_boolean())
+                    Fail(file, cw + ".enabled", "expected true or false");
                 comp->SetEnabled(c["enabled"].get<bool>());
             }
             JsonFields f(c, file, cw, ctx, *this);
@@ -614,7 +640,8 @@ void ContentLibrary::Generate(const json& j, const std::string& file, const std:
     auto toLocal = [&](const json& p, const std::string& w) {
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
             Fail(rel, w, "expected [x, y] in picture px");
-        return Vec3{(p[0].get<float>() - size.x / 2) / 100.0f, (size.y / 2 - p[1].get<float>()) / 100.0f, 0};
+        return Vec3{(p[0].get<float>() - size.x / 2) / 100.0f,
+                    (size.y / 2 - p[1].get<float>()) / 100.0f, 0};
     };
     for (auto& [name, p] : r["anchors"].items()) {
         SceneNode* a = Engine::Current().CreateNode(name, node);
@@ -655,8 +682,10 @@ void ContentLibrary::ResolveRefs(BuildContext& ctx) {
     auto resolve = [&](const std::string& path, const std::string& where) -> SceneNode* {
         SceneNode* target = nullptr;
         if (ctx.root) {
-            if (path == ".") target = ctx.root;
-            else target = ctx.root->FindChild(path.rfind("./", 0) == 0 ? path.substr(2) : path);
+            if (path == ".")
+                target = ctx.root;
+            else
+                target = ctx.root->FindChild(path.rfind("./", 0) == 0 ? path.substr(2) : path);
         } else {
             target = FindInRoots(ctx.sceneRoots, path);
             // Persistent nodes from earlier scenes can be referenced too.
@@ -695,8 +724,8 @@ SceneNode* ContentLibrary::InstantiateTemplate(const std::string& path, SceneNod
     std::string name;
     if (SplitItemPath(path, room, name)) {
         if (room < 1 || room > 8 || !Room(room)["templates"].contains(name))
-            throw ContentError("rooms/room" + std::to_string(room) + ".json: templates: no template '" +
-                               name + "'");
+            throw ContentError("rooms/room" + std::to_string(room) +
+                               ".json: templates: no template '" + name + "'");
         LoadArtFolder();
         const json& t = Room(room)["templates"][name];
         std::string id = "Items/Room" + std::to_string(room) + "/" + name;
@@ -713,7 +742,8 @@ SceneNode* ContentLibrary::InstantiateTemplate(const std::string& path, SceneNod
                 SceneNode* cn = Engine::Current().CreateNode(cname, n);
                 if (c.contains("offset")) {
                     const json& o = c["offset"];
-                    cn->SetLocalPosition({o[0].get<float>() * kItemUnit, o[1].get<float>() * kItemUnit, 0});
+                    cn->SetLocalPosition(
+                        {o[0].get<float>() * kItemUnit, o[1].get<float>() * kItemUnit, 0});
                 }
                 auto* csr = cn->AddComponent<SpriteRenderer>();
                 csr->sprite = id + "#" + cname;

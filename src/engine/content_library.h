@@ -20,11 +20,11 @@ class Component;
 
 struct ArtEntry {
     nlohmann::json recipe;  // the art recipe (layers)
-    Vec2 units;           // size in world units at scale 1
+    Vec2 units;             // size in world units at scale 1
 };
 
 class ComponentFactory {
-public:
+  public:
     using Creator = std::function<std::unique_ptr<Component>()>;
     static void Register(const std::string& type, Creator c);
     static std::unique_ptr<Component> Create(const std::string& type);  // null when unknown
@@ -39,7 +39,7 @@ public:
 void RegisterEngineComponents();
 
 class ContentLibrary {
-public:
+  public:
     explicit ContentLibrary(std::filesystem::path root);
     const std::filesystem::path& Root() const { return root_; }
 
@@ -63,7 +63,7 @@ public:
     // Reads and parses a JSON file below the content root; throws ContentError.
     nlohmann::json ReadJson(const std::filesystem::path& relative) const;
 
-private:
+  private:
     void LoadArtFolder();
     void LoadRoomArt(int n);
     SceneNode* BuildNode(const nlohmann::json& j, const std::string& file, const std::string& where,

@@ -23,7 +23,8 @@ struct Walk {
     std::vector<Keyed> out;
     int index = 0;
 
-    void Node(SceneNode* n, float groupAlpha, const Canvas* canvas, bool clip, Vec2 cmin, Vec2 cmax) {
+    void Node(SceneNode* n, float groupAlpha, const Canvas* canvas, bool clip, Vec2 cmin,
+              Vec2 cmax) {
         if (!n->ActiveSelf() || n->IsDestroyed()) return;
         if (auto* g = n->GetComponent<CanvasGroup>()) groupAlpha *= g->alpha;
         if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) canvas = c;
@@ -35,7 +36,8 @@ struct Walk {
         if (rt) {
             Rect r = rt->LocalRect();
             rsize = {std::fabs(r.w * ls.x) / kPxPerUnit, std::fabs(r.h * ls.y) / kPxPerUnit};
-            rcenter = {wp.x + (r.x + r.w / 2) * ls.x / kPxPerUnit, wp.y + (r.y + r.h / 2) * ls.y / kPxPerUnit};
+            rcenter = {wp.x + (r.x + r.w / 2) * ls.x / kPxPerUnit,
+                       wp.y + (r.y + r.h / 2) * ls.y / kPxPerUnit};
         }
         int layer = canvas ? SortingLayerIndex(canvas->sortingLayer) : 1;
         int order = canvas ? canvas->sortingOrder : 0;
@@ -59,10 +61,12 @@ struct Walk {
                 d.color = sr->color;
                 d.color.a *= groupAlpha;
                 d.flipX = sr->flipX != (ls.x < 0);
-                if (d.color.a > 0.001f) add(std::max(0, SortingLayerIndex(sr->sortingLayer)), sr->sortingOrder, d);
+                if (d.color.a > 0.001f)
+                    add(std::max(0, SortingLayerIndex(sr->sortingLayer)), sr->sortingOrder, d);
             } else if (auto* img = dynamic_cast<Image*>(comp.get())) {
                 if (img->sprite.empty() && img->color.a <= 0.001f) continue;
-                if (auto* m = n->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
+                if (auto* m = n->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic)
+                    continue;
                 DrawCmd d;
                 d.kind = DrawCmd::kImage;
                 d.art = img->sprite;

@@ -39,7 +39,9 @@ int Log::AddSink(std::function<void(const std::string&)> sink) {
     Sinks().sinks[id] = std::move(sink);
     return id;
 }
-void Log::RemoveSink(int id) { Sinks().sinks.erase(id); }
+void Log::RemoveSink(int id) {
+    Sinks().sinks.erase(id);
+}
 
 // ---- recording audio ----
 
@@ -65,10 +67,10 @@ Engine::Engine(EngineOptions options) : opts_(std::move(options)) {
     g_current = this;
     screenW_ = opts_.screenWidth;
     screenH_ = opts_.screenHeight;
-    uint64_t seed = opts_.seed
-                        ? opts_.seed
-                        : static_cast<uint64_t>(
-                              std::chrono::steady_clock::now().time_since_epoch().count());
+    uint64_t seed =
+        opts_.seed
+            ? opts_.seed
+            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     rng_.seed(seed);
     std::filesystem::path storeFile = opts_.storeFile.empty()
                                           ? SettingsStore::DefaultDirectory() / "settings.json"
@@ -93,14 +95,18 @@ Engine& Engine::Current() {
     if (!g_current) throw std::logic_error("no engine is running");
     return *g_current;
 }
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() {
+    return g_current;
+}
 
 uint64_t Engine::Register(SceneNode* n) {
     uint64_t id = nextId_++;
     registry_[id] = n;
     return id;
 }
-void Engine::Unregister(uint64_t id) { registry_.erase(id); }
+void Engine::Unregister(uint64_t id) {
+    registry_.erase(id);
+}
 SceneNode* Engine::Lookup(uint64_t id) const {
     auto it = registry_.find(id);
     return it == registry_.end() ? nullptr : it->second;
@@ -189,7 +195,9 @@ void Engine::SetScreenSize(int w, int h) {
     });
 }
 
-void Engine::SetAudioBackend(AudioBackend* a) { audio_ = a ? a : &recorder_; }
+void Engine::SetAudioBackend(AudioBackend* a) {
+    audio_ = a ? a : &recorder_;
+}
 
 // ---- sequences ----
 
@@ -289,7 +297,8 @@ void Engine::RunSequences(bool endOfFrame) {
         if (due) Resume(*r);
     }
     // Drop finished records, keeping the order of the rest.
-    std::erase_if(seqs_, [](const std::unique_ptr<SeqRecord>& s) { return s->dead && !s->running; });
+    std::erase_if(seqs_,
+                  [](const std::unique_ptr<SeqRecord>& s) { return s->dead && !s->running; });
 }
 
 void Engine::InvokeRepeating(Component* owner, const std::string& name, std::function<void()> fn,
@@ -368,7 +377,9 @@ void Engine::CollectDestroyed() {
 
 // ---- scenes ----
 
-bool Engine::HasScene(const std::string& name) const { return content_->HasScene(name); }
+bool Engine::HasScene(const std::string& name) const {
+    return content_->HasScene(name);
+}
 
 void Engine::RequestLoad(const std::string& name, bool async) {
     if (!HasScene(name)) throw std::runtime_error("Scene '" + name + "' couldn't be loaded");
@@ -464,10 +475,18 @@ void Engine::Step(float dt) {
     g_current = saved;
 }
 
-void Engine::QueuePointerDown(Vec2 p) { input_->Queue({InputSystem::kDown, p}); }
-void Engine::QueuePointerMove(Vec2 p) { input_->Queue({InputSystem::kMove, p}); }
-void Engine::QueuePointerUp(Vec2 p) { input_->Queue({InputSystem::kUp, p}); }
-void Engine::QueueBackKey() { input_->Queue({InputSystem::kBack, {}}); }
+void Engine::QueuePointerDown(Vec2 p) {
+    input_->Queue({InputSystem::kDown, p});
+}
+void Engine::QueuePointerMove(Vec2 p) {
+    input_->Queue({InputSystem::kMove, p});
+}
+void Engine::QueuePointerUp(Vec2 p) {
+    input_->Queue({InputSystem::kUp, p});
+}
+void Engine::QueueBackKey() {
+    input_->Queue({InputSystem::kBack, {}});
+}
 
 void Engine::SendApplicationPause(bool paused) {
     std::vector<Component*> comps;
@@ -495,18 +514,38 @@ void Engine::SendApplicationQuit() {
 
 // ---- platform namespaces ----
 
-float Time::DeltaTime() { return Engine::Current().DeltaTime(); }
-float Time::UnscaledDeltaTime() { return Engine::Current().UnscaledDeltaTime(); }
-double Time::Now() { return Engine::Current().Now(); }
-float Time::TimeScale() { return Engine::Current().TimeScale(); }
-void Time::SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
-uint64_t Time::FrameCount() { return Engine::Current().FrameCount(); }
+float Time::DeltaTime() {
+    return Engine::Current().DeltaTime();
+}
+float Time::UnscaledDeltaTime() {
+    return Engine::Current().UnscaledDeltaTime();
+}
+double Time::Now() {
+    return Engine::Current().Now();
+}
+float Time::TimeScale() {
+    return Engine::Current().TimeScale();
+}
+void Time::SetTimeScale(float s) {
+    Engine::Current().SetTimeScale(s);
+}
+uint64_t Time::FrameCount() {
+    return Engine::Current().FrameCount();
+}
 
-double detail::SequenceClock() { return Engine::Current().Now(); }
-uint64_t detail::SequenceStamp() { return Engine::Current().Stamp(); }
+double detail::SequenceClock() {
+    return Engine::Current().Now();
+}
+uint64_t detail::SequenceStamp() {
+    return Engine::Current().Stamp();
+}
 
-int Screen::Width() { return Engine::Current().ScreenWidth(); }
-int Screen::Height() { return Engine::Current().ScreenHeight(); }
+int Screen::Width() {
+    return Engine::Current().ScreenWidth();
+}
+int Screen::Height() {
+    return Engine::Current().ScreenHeight();
+}
 
 Vec3 Screen::ScreenToWorld(Vec3 s) {
     Engine& e = Engine::Current();
@@ -527,7 +566,9 @@ int Random::Range(int lo, int hi) {
     std::uniform_int_distribution<int> d(lo, hi - 1);
     return d(Engine::Current().Rng());
 }
-void Random::Seed(uint64_t seed) { Engine::Current().Rng().seed(seed); }
+void Random::Seed(uint64_t seed) {
+    Engine::Current().Rng().seed(seed);
+}
 
 SceneNode* Scene::Find(const std::string& path) {
     if (path.empty()) return nullptr;
@@ -574,15 +615,25 @@ SceneNode* Scene::FindWithTag(const std::string& tag) {
     return all.empty() ? nullptr : all.front();
 }
 
-SceneNode* Scene::MainCamera() { return FindWithTag("MainCamera"); }
+SceneNode* Scene::MainCamera() {
+    return FindWithTag("MainCamera");
+}
 
 SceneNode* Scene::CreateNode(const std::string& name, SceneNode* parent) {
     return Engine::Current().CreateNode(name, parent);
 }
 
-void Scene::Load(const std::string& name) { Engine::Current().RequestLoad(name, false); }
-void Scene::LoadAsync(const std::string& name) { Engine::Current().RequestLoad(name, true); }
-const std::string& Scene::ActiveName() { return Engine::Current().ActiveSceneName(); }
-std::vector<SceneNode*> Scene::Roots() { return Engine::Current().Roots(); }
+void Scene::Load(const std::string& name) {
+    Engine::Current().RequestLoad(name, false);
+}
+void Scene::LoadAsync(const std::string& name) {
+    Engine::Current().RequestLoad(name, true);
+}
+const std::string& Scene::ActiveName() {
+    return Engine::Current().ActiveSceneName();
+}
+std::vector<SceneNode*> Scene::Roots() {
+    return Engine::Current().Roots();
+}
 
 }  // namespace tidy

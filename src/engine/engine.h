@@ -35,9 +35,9 @@ class InputSystem;
 // What the renderer draws, back to front.
 struct DrawCmd {
     enum Kind { kSprite, kImage, kText, kParticle } kind = kSprite;
-    std::string art;   // art id (sprite, image, particle) or the text itself
-    Vec2 center;       // world units
-    Vec2 size;         // world units (unrotated)
+    std::string art;  // art id (sprite, image, particle) or the text itself
+    Vec2 center;      // world units
+    Vec2 size;        // world units (unrotated)
     float rotation = 0;
     Color color;
     bool flipX = false;
@@ -51,13 +51,13 @@ struct DrawCmd {
 };
 
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     virtual void Render(const std::vector<DrawCmd>& cmds) = 0;
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void OnPlay(AudioSource& src) = 0;
     virtual void OnStop(AudioSource& src) = 0;
@@ -68,7 +68,7 @@ public:
 
 // Records audio events without making sound: the headless backend.
 class RecordingAudio : public AudioBackend {
-public:
+  public:
     struct Event {
         double time;
         std::string clip;
@@ -93,7 +93,7 @@ struct EngineOptions {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -177,7 +177,7 @@ public:
 
     bool neverSleep = false;
 
-private:
+  private:
     struct SeqRecord {
         Component* owner;
         std::string name;

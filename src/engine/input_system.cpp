@@ -25,50 +25,53 @@ SceneNode* InputSystem::HitTest(Vec2 screen) const {
     SceneNode* best = nullptr;
     Key bestKey{-1, 0, 0};
     int index = 0;
-    std::function<void(SceneNode*, const Canvas*, bool)> walk = [&](SceneNode* n, const Canvas* canvas,
-                                                                   bool blocked) {
-        if (!n->ActiveSelf() || n->IsDestroyed()) return;
-        if (auto* g = n->GetComponent<CanvasGroup>(); g && !g->blocksRaycasts) blocked = true;
-        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) canvas = c;
-        int my = index++;
-        // UI graphics that catch rays.
-        if (!blocked && canvas) {
-            bool target = false;
-            for (auto& comp : n->Components())
-                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled() && g->raycastTarget)
-                    target = true;
-            auto* rt = n->GetComponent<RectTransform>();
-            if (target && rt) {
-                Rect r = rt->LocalRect();
-                Vec3 wp = n->WorldPosition();
-                Vec3 s = n->LossyScale();
-                float x0 = wp.x + r.x * s.x / kPxPerUnit, x1 = wp.x + (r.x + r.w) * s.x / kPxPerUnit;
-                float y0 = wp.y + r.y * s.y / kPxPerUnit, y1 = wp.y + (r.y + r.h) * s.y / kPxPerUnit;
-                if (w.x >= std::min(x0, x1) && w.x <= std::max(x0, x1) && w.y >= std::min(y0, y1) &&
-                    w.y <= std::max(y0, y1)) {
-                    Key k{SortingLayerIndex(canvas->sortingLayer), canvas->sortingOrder, my};
-                    if (k > bestKey) {
-                        bestKey = k;
-                        best = n;
+    std::function<void(SceneNode*, const Canvas*, bool)> walk =
+        [&](SceneNode* n, const Canvas* canvas, bool blocked) {
+            if (!n->ActiveSelf() || n->IsDestroyed()) return;
+            if (auto* g = n->GetComponent<CanvasGroup>(); g && !g->blocksRaycasts) blocked = true;
+            if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) canvas = c;
+            int my = index++;
+            // UI graphics that catch rays.
+            if (!blocked && canvas) {
+                bool target = false;
+                for (auto& comp : n->Components())
+                    if (auto* g = dynamic_cast<Graphic*>(comp.get());
+                        g && g->enabled() && g->raycastTarget)
+                        target = true;
+                auto* rt = n->GetComponent<RectTransform>();
+                if (target && rt) {
+                    Rect r = rt->LocalRect();
+                    Vec3 wp = n->WorldPosition();
+                    Vec3 s = n->LossyScale();
+                    float x0 = wp.x + r.x * s.x / kPxPerUnit,
+                          x1 = wp.x + (r.x + r.w) * s.x / kPxPerUnit;
+                    float y0 = wp.y + r.y * s.y / kPxPerUnit,
+                          y1 = wp.y + (r.y + r.h) * s.y / kPxPerUnit;
+                    if (w.x >= std::min(x0, x1) && w.x <= std::max(x0, x1) &&
+                        w.y >= std::min(y0, y1) && w.y <= std::max(y0, y1)) {
+                        Key k{SortingLayerIndex(canvas->sortingLayer), canvas->sortingOrder, my};
+                        if (k > bestKey) {
+                            bestKey = k;
+                            best = n;
+                        }
                     }
                 }
             }
-        }
-        // Colliders, ordered by the node's own sprite.
-        for (auto& comp : n->Components()) {
-            auto* col = dynamic_cast<Collider2D*>(comp.get());
-            if (!col || !col->enabled() || !col->Contains(w)) continue;
-            Key k{1, 0, my};
-            if (auto* sr = n->GetComponent<SpriteRenderer>())
-                k = {std::max(0, SortingLayerIndex(sr->sortingLayer)), sr->sortingOrder, my};
-            if (k > bestKey) {
-                bestKey = k;
-                best = n;
+            // Colliders, ordered by the node's own sprite.
+            for (auto& comp : n->Components()) {
+                auto* col = dynamic_cast<Collider2D*>(comp.get());
+                if (!col || !col->enabled() || !col->Contains(w)) continue;
+                Key k{1, 0, my};
+                if (auto* sr = n->GetComponent<SpriteRenderer>())
+                    k = {std::max(0, SortingLayerIndex(sr->sortingLayer)), sr->sortingOrder, my};
+                if (k > bestKey) {
+                    bestKey = k;
+                    best = n;
+                }
+                break;
             }
-            break;
-        }
-        for (auto& c : n->Children()) walk(c.get(), canvas, blocked);
-    };
+            for (auto& c : n->Children()) walk(c.get(), canvas, blocked);
+        };
     for (SceneNode* r : engine_.Roots()) walk(r, nullptr, false);
     return best;
 }
@@ -87,13 +90,27 @@ void InputSystem::Send(SceneNode* target, uint32_t mask, const PointerEvent& ev)
         if (c->IsActiveAndEnabled() && (c->PointerEvents() & mask)) comps.push_back(c.get());
     for (Component* c : comps) {
         switch (mask) {
-            case kPointerDown: c->OnPointerDown(ev); break;
-            case kPointerUp: c->OnPointerUp(ev); break;
-            case kPointerClick: c->OnPointerClick(ev); break;
-            case kPointerExit: c->OnPointerExit(ev); break;
-            case kBeginDrag: c->OnBeginDrag(ev); break;
-            case kDrag: c->OnDrag(ev); break;
-            case kEndDrag: c->OnEndDrag(ev); break;
+            case kPointerDown:
+                c->OnPointerDown(ev);
+                break;
+            case kPointerUp:
+                c->OnPointerUp(ev);
+                break;
+            case kPointerClick:
+                c->OnPointerClick(ev);
+                break;
+            case kPointerExit:
+                c->OnPointerExit(ev);
+                break;
+            case kBeginDrag:
+                c->OnBeginDrag(ev);
+                break;
+            case kDrag:
+                c->OnDrag(ev);
+                break;
+            case kEndDrag:
+                c->OnEndDrag(ev);
+                break;
         }
     }
 }
@@ -104,7 +121,9 @@ void InputSystem::Dispatch() {
     for (const Event& e : events) {
         PointerEvent ev{e.pos, pressPos_, e.pos - pos_};
         switch (e.kind) {
-            case kBack: backDown_ = true; break;
+            case kBack:
+                backDown_ = true;
+                break;
             case kDown: {
                 if (held_) break;  // one pointer only
                 held_ = true;
@@ -115,7 +134,8 @@ void InputSystem::Dispatch() {
                 ev = {e.pos, e.pos, {}};
                 SceneNode* hit = HitTest(e.pos);
                 pressHit_ = hit;
-                pressTarget_ = HandlerFor(hit, kPointerDown | kPointerUp | kPointerClick | kPointerExit);
+                pressTarget_ =
+                    HandlerFor(hit, kPointerDown | kPointerUp | kPointerClick | kPointerExit);
                 dragTarget_ = NodeRef();
                 Send(HandlerFor(hit, kPointerDown), kPointerDown, ev);
                 break;
@@ -178,10 +198,20 @@ void InputSystem::Dispatch() {
 bool Input::GetKeyDown(int keyCode) {
     return keyCode == kKeyEscape && Engine::Current().Input().BackKeyDown();
 }
-bool Input::PointerHeld() { return Engine::Current().Input().PointerHeld(); }
-bool Input::PointerReleased() { return Engine::Current().Input().PointerReleased(); }
-Vec2 Input::PointerPosition() { return Engine::Current().Input().PointerPosition(); }
-void Input::SetMultiTouchEnabled(bool on) { Engine::Current().Input().multiTouch = on; }
-bool Input::MultiTouchEnabled() { return Engine::Current().Input().multiTouch; }
+bool Input::PointerHeld() {
+    return Engine::Current().Input().PointerHeld();
+}
+bool Input::PointerReleased() {
+    return Engine::Current().Input().PointerReleased();
+}
+Vec2 Input::PointerPosition() {
+    return Engine::Current().Input().PointerPosition();
+}
+void Input::SetMultiTouchEnabled(bool on) {
+    Engine::Current().Input().multiTouch = on;
+}
+bool Input::MultiTouchEnabled() {
+    return Engine::Current().Input().multiTouch;
+}
 
 }  // namespace tidy

@@ -10,7 +10,7 @@ namespace tidy {
 class Engine;
 
 class InputSystem {
-public:
+  public:
     enum Kind { kDown, kMove, kUp, kBack };
     struct Event {
         Kind kind;
@@ -32,7 +32,7 @@ public:
     // The node a press at `screen` would hit (topmost), or null.
     SceneNode* HitTest(Vec2 screen) const;
 
-private:
+  private:
     SceneNode* HandlerFor(SceneNode* hit, uint32_t mask) const;
     void Send(SceneNode* target, uint32_t mask, const PointerEvent& ev);
     Engine& engine_;

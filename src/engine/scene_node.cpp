@@ -62,7 +62,9 @@ void SceneNode::SetActive(bool on) {
     if (on && ActiveInHierarchy()) Engine::Current().AwakeTree(this);
 }
 
-void SceneNode::SetLocalPosition(Vec3 p) { localPos_ = p; }
+void SceneNode::SetLocalPosition(Vec3 p) {
+    localPos_ = p;
+}
 
 Vec3 SceneNode::TransformPoint(Vec3 local) const {
     Vec3 p = local;
@@ -166,8 +168,8 @@ SceneNode* SceneNode::FindChild(const std::string& path) const {
     size_t start = 0;
     while (cur && start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                         : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const SceneNode* next = nullptr;
         for (auto& c : cur->children_)
             if (c->name_ == part && !c->destroyPending_) {
@@ -194,7 +196,9 @@ Component* SceneNode::AddComponentPtr(std::unique_ptr<Component> c) {
     return raw;
 }
 
-void SceneNode::Destroy() { Engine::Current().MarkDestroy(this); }
+void SceneNode::Destroy() {
+    Engine::Current().MarkDestroy(this);
+}
 
 void SceneNode::DontDestroyOnLoad() {
     if (parent_) SetParent(nullptr, true);
@@ -224,8 +228,7 @@ bool Component::IsActiveAndEnabled() const {
     return enabled_ && node_ && node_->ActiveInHierarchy() && !node_->IsDestroyed();
 }
 
-void Component::OpFn(const std::string& name, int argKind,
-                     std::function<void(const MsgArg&)> fn) {
+void Component::OpFn(const std::string& name, int argKind, std::function<void(const MsgArg&)> fn) {
     ops_[name] = OpEntry{argKind, std::move(fn)};
 }
 
@@ -254,7 +257,9 @@ void Component::StartSequence(TimedSequence seq, const std::string& name) {
 void Component::StopSequence(const std::string& name) {
     Engine::Current().StopSequence(this, name);
 }
-void Component::StopAllSequences() { Engine::Current().StopAllSequences(this); }
+void Component::StopAllSequences() {
+    Engine::Current().StopAllSequences(this);
+}
 bool Component::IsSequenceRunning(const std::string& name) const {
     return Engine::Current().IsSequenceRunning(this, name);
 }
@@ -279,11 +284,17 @@ void SendMessage(SceneNode* node, const std::string& op, const MsgArg& arg) {
 std::string MsgArgToString(const MsgArg& arg) {
     std::ostringstream s;
     switch (arg.index()) {
-        case 0: return "none";
-        case 1: return std::get<bool>(arg) ? "true" : "false";
-        case 2: return std::to_string(std::get<int>(arg));
-        case 3: s << std::get<float>(arg); return s.str();
-        case 4: return "\"" + std::get<std::string>(arg) + "\"";
+        case 0:
+            return "none";
+        case 1:
+            return std::get<bool>(arg) ? "true" : "false";
+        case 2:
+            return std::to_string(std::get<int>(arg));
+        case 3:
+            s << std::get<float>(arg);
+            return s.str();
+        case 4:
+            return "\"" + std::get<std::string>(arg) + "\"";
         case 5: {
             Vec3 v = std::get<Vec3>(arg);
             s << "(" << v.x << ", " << v.y << ", " << v.z << ")";

@@ -8,7 +8,7 @@
 namespace tidy {
 
 class CleaningTool : public Component {
-public:
+  public:
     const char* TypeName() const override { return "CleaningTool"; }
 
     ToolType toolType = ToolType::none;

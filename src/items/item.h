@@ -10,7 +10,7 @@
 namespace tidy {
 
 class Item : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Item"; }
 
     bool bTaskCompleted = false;

@@ -8,7 +8,7 @@
 namespace tidy {
 
 class Tutorial : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Tutorial"; }
     static inline bool bTutorial = false;
     static inline int TutorialPhase = 0;

@@ -35,8 +35,8 @@ struct AnimState {
 struct AnimTransition {
     std::string from;  // state name, or "*" for any
     std::string to;
-    std::string trigger;      // consumed when the transition is taken
-    std::string boolName;     // or a boolean condition
+    std::string trigger;   // consumed when the transition is taken
+    std::string boolName;  // or a boolean condition
     bool boolValue = true;
 };
 
@@ -47,7 +47,7 @@ struct AnimController {
 };
 
 class Animator : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Animator"; }
     void SetTrigger(const std::string& name);
     void ResetTrigger(const std::string& name);
@@ -66,7 +66,7 @@ public:
     std::shared_ptr<const AnimController> controller;
     std::string controllerPath;
 
-private:
+  private:
     void Enter(const std::string& state);
     void ApplyTracks();
     void ApplyTracksAt(const AnimState& st, float t);

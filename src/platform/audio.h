@@ -8,7 +8,7 @@
 namespace tidy {
 
 class AudioSource : public Component {
-public:
+  public:
     const char* TypeName() const override { return "AudioSource"; }
     ~AudioSource() override;
     std::string clip;  // clip name, "" = none
@@ -31,7 +31,7 @@ public:
     std::string DumpState() const override;
     int backendChannel = -1;  // owned by the audio backend
 
-private:
+  private:
     bool playing_ = false;
     double position_ = 0;
     int playCount_ = 0;

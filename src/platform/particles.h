@@ -8,15 +8,15 @@
 namespace tidy {
 
 class ParticleSystem : public Component {
-public:
+  public:
     const char* TypeName() const override { return "ParticleSystem"; }
     std::string sprite;  // art id of one particle
     std::string sortingLayer = "Default";
     int sortingOrder = 0;
-    float rate = 40;       // particles per second while playing
+    float rate = 40;  // particles per second while playing
     float lifetime = 0.6f;
-    float speed = 0.6f;    // world units per second
-    float size = 0.18f;    // world units
+    float speed = 0.6f;  // world units per second
+    float size = 0.18f;  // world units
     Color color;
     // Plays or stops this system and the systems of its children.
     void Play(bool withChildren = true);
@@ -32,7 +32,7 @@ public:
     };
     const std::vector<Particle>& Particles() const { return particles_; }
 
-private:
+  private:
     bool playing_ = false;
     int playCount_ = 0;
     float emitDebt_ = 0;

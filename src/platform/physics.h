@@ -8,14 +8,14 @@
 namespace tidy {
 
 class Collider2D : public Component {
-public:
+  public:
     // Whether the world point lies inside the collider.
     virtual bool Contains(Vec2 world) const = 0;
     virtual bool OverlapsCircle(Vec2 center, float radius) const = 0;
 };
 
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     const char* TypeName() const override { return "CircleCollider2D"; }
     float radius = 0.5f;
     Vec2 offset;
@@ -26,7 +26,7 @@ public:
 };
 
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     const char* TypeName() const override { return "BoxCollider2D"; }
     Vec2 size{1, 1};
     Vec2 offset;

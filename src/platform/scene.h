@@ -21,7 +21,7 @@ struct ButtonBinding;
 // A reference to a node by id: it reads as null once the node has been destroyed, so
 // components can hold on to other nodes without dangling.
 class NodeRef {
-public:
+  public:
     NodeRef() = default;
     NodeRef(const SceneNode* node);  // NOLINT: implicit on purpose
     SceneNode* Get() const;
@@ -30,14 +30,14 @@ public:
     uint64_t Id() const { return id_; }
     bool operator==(const NodeRef& o) const { return id_ == o.id_; }
 
-private:
+  private:
     uint64_t id_ = 0;
 };
 
 // A reference to the component of type T on a referenced node.
 template <class T>
 class Ref : public NodeRef {
-public:
+  public:
     using NodeRef::NodeRef;
     T* Get() const;
     T* operator->() const { return Get(); }
@@ -63,7 +63,7 @@ enum PointerMask : uint32_t {
 };
 
 class Component {
-public:
+  public:
     Component();
     virtual ~Component();
     Component(const Component&) = delete;
@@ -116,14 +116,14 @@ public:
                          float rate);
     void CancelInvoke(const std::string& name);
 
-protected:
+  protected:
     template <class T>
     void Op(const std::string& name, void (T::*fn)());
     template <class T, class A>
     void Op(const std::string& name, void (T::*fn)(A));
     void OpFn(const std::string& name, int argKind, std::function<void(const MsgArg&)> fn);
 
-private:
+  private:
     friend class SceneNode;
     friend class Engine;
     struct OpEntry {
@@ -138,7 +138,7 @@ private:
 };
 
 class SceneNode {
-public:
+  public:
     explicit SceneNode(std::string name);
     ~SceneNode();
     SceneNode(const SceneNode&) = delete;
@@ -200,7 +200,7 @@ public:
     void DontDestroyOnLoad();
     bool SurvivesLoads() const { return persistent_; }
 
-private:
+  private:
     friend class Engine;
     friend class ContentLibrary;
     friend class Component;
@@ -244,7 +244,7 @@ std::vector<SceneNode*> Roots();
 
 // Content-settable fields: components list theirs in Bind.
 class Fields {
-public:
+  public:
     virtual ~Fields() = default;
     virtual void Field(const char* name, bool& v) = 0;
     virtual void Field(const char* name, int& v) = 0;

@@ -14,7 +14,7 @@ namespace tidy {
 enum class WaitKind { None, Seconds, NextFrame, EndOfFrame };
 
 class TimedSequence {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double wakeTime = 0;       // for Seconds: game time at which to resume
@@ -50,13 +50,13 @@ public:
     Handle Release() { return std::exchange(h_, {}); }
     explicit operator bool() const { return static_cast<bool>(h_); }
 
-private:
+  private:
     Handle h_;
 };
 
 namespace detail {
-double SequenceClock();     // current game time
-uint64_t SequenceStamp();   // current engine phase stamp
+double SequenceClock();    // current game time
+uint64_t SequenceStamp();  // current engine phase stamp
 }  // namespace detail
 
 struct WaitSeconds {
@@ -88,8 +88,14 @@ struct WaitEndOfFrame {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds Wait(float seconds) { return {seconds}; }
-inline WaitNextFrame NextFrame() { return {}; }
-inline WaitEndOfFrame EndOfFrame() { return {}; }
+inline WaitSeconds Wait(float seconds) {
+    return {seconds};
+}
+inline WaitNextFrame NextFrame() {
+    return {};
+}
+inline WaitEndOfFrame EndOfFrame() {
+    return {};
+}
 
 }  // namespace tidy

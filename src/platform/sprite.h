@@ -11,7 +11,7 @@ int SortingLayerIndex(const std::string& name);  // -1 when unknown
 const std::vector<std::string>& SortingLayers();
 
 class SpriteRenderer : public Component {
-public:
+  public:
     const char* TypeName() const override { return "SpriteRenderer"; }
     std::string sprite;  // art id
     Color color;

@@ -16,7 +16,7 @@ struct Rect {
 };
 
 class RectTransform : public Component {
-public:
+  public:
     const char* TypeName() const override { return "RectTransform"; }
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -40,7 +40,7 @@ public:
 
 // Root of a UI tree: gives its graphics a sorting layer and order.
 class Canvas : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Canvas"; }
     std::string sortingLayer = "UI";
     int sortingOrder = 0;
@@ -48,13 +48,13 @@ public:
 };
 
 class Graphic : public Component {
-public:
+  public:
     Color color;
     bool raycastTarget = true;
 };
 
 class Image : public Graphic {
-public:
+  public:
     const char* TypeName() const override { return "Image"; }
     enum FillMethod { kFillNone = 0, kFillHorizontal, kFillVertical, kFillRadial };
     std::string sprite;
@@ -65,7 +65,7 @@ public:
 };
 
 class Text : public Graphic {
-public:
+  public:
     Text() { raycastTarget = false; }
     const char* TypeName() const override { return "Text"; }
     enum Align { kLeft = 0, kCenter, kRight };
@@ -78,7 +78,7 @@ public:
 
 // Opacity and input blocking for a subtree.
 class CanvasGroup : public Component {
-public:
+  public:
     const char* TypeName() const override { return "CanvasGroup"; }
     float alpha = 1;
     bool blocksRaycasts = true;
@@ -88,7 +88,7 @@ public:
 
 // Clips the drawing of its children to its own rectangle; the mask image itself may show.
 class Mask : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Mask"; }
     bool showMaskGraphic = true;
     void Bind(Fields& f) override;
@@ -101,7 +101,7 @@ struct ButtonBinding {
 };
 
 class Button : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Button"; }
     bool interactable = true;
     Color normalColor{1, 1, 1, 1};
@@ -118,14 +118,14 @@ public:
 
 // Lets the player drag its content; reports a velocity that decays after release.
 class ScrollRect : public Component {
-public:
+  public:
     const char* TypeName() const override { return "ScrollRect"; }
     NodeRef content;
     bool horizontal = true;
     bool vertical = true;
     bool inertia = true;
     float decelerationRate = 0.135f;  // velocity factor kept per second
-    Vec2 velocity;                     // px per second
+    Vec2 velocity;                    // px per second
     uint32_t PointerEvents() const override { return kBeginDrag | kDrag | kEndDrag; }
     void OnBeginDrag(const PointerEvent&) override;
     void OnDrag(const PointerEvent& e) override;
@@ -133,13 +133,13 @@ public:
     void LateUpdate() override;
     void Bind(Fields& f) override;
 
-private:
+  private:
     bool dragging_ = false;
     Vec2 lastDelta_;
 };
 
 class GridLayoutGroup : public Component {
-public:
+  public:
     const char* TypeName() const override { return "GridLayoutGroup"; }
     enum Axis { kHorizontal = 0, kVertical };
     enum Constraint { kFlexible = 0, kFixedColumnCount, kFixedRowCount };

@@ -8,7 +8,7 @@
 namespace tidy {
 
 class SplashScene : public Component {
-public:
+  public:
     const char* TypeName() const override { return "SplashScene"; }
     int appStartedNumber = 0;
     Image* progressBar = nullptr;
@@ -17,7 +17,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     TimedSequence Loading();
 };
 

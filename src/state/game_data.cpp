@@ -7,7 +7,9 @@
 namespace tidy {
 
 namespace {
-SettingsStore& Store() { return Engine::Current().Store(); }
+SettingsStore& Store() {
+    return Engine::Current().Store();
+}
 }  // namespace
 
 void GameData::Init() {

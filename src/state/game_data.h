@@ -4,7 +4,7 @@
 namespace tidy {
 
 class GameData {
-public:
+  public:
     static inline int CurrentLevel = 1;
     static inline int LastLevel = 1;
     static inline int TimeLeft = 285;

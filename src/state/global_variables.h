@@ -7,7 +7,7 @@
 namespace tidy {
 
 class GlobalVariables : public Component {
-public:
+  public:
     const char* TypeName() const override { return "GlobalVariables"; }
     static inline std::string applicationID;
     void Awake() override {

@@ -12,7 +12,7 @@
 namespace tidy::test {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     // Writes a file below the content folder.
@@ -24,7 +24,7 @@ protected:
     std::filesystem::path dir;
     std::unique_ptr<Engine> engine;
 
-private:
+  private:
     int sink_ = 0;
 };
 

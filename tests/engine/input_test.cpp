@@ -10,9 +10,11 @@ namespace tidy::test {
 namespace {
 
 class Touchable : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Touchable"; }
-    uint32_t PointerEvents() const override { return kPointerClick | kBeginDrag | kDrag | kEndDrag; }
+    uint32_t PointerEvents() const override {
+        return kPointerClick | kBeginDrag | kDrag | kEndDrag;
+    }
     void OnPointerClick(const PointerEvent&) override { log.push_back("click"); }
     void OnBeginDrag(const PointerEvent&) override { log.push_back("begin"); }
     void OnDrag(const PointerEvent& e) override { last = e.position; }
@@ -22,7 +24,7 @@ public:
 };
 
 class InputTest : public EngineTest {
-protected:
+  protected:
     // An item-like node: a collider and a sprite on "Default" at the screen centre.
     Touchable* Item(const char* name, int order) {
         SceneNode* n = Scene::CreateNode(name);
@@ -38,7 +40,8 @@ protected:
     }
     void Drag(Vec2 a, Vec2 b) {
         engine->QueuePointerDown(a);
-        for (int i = 1; i <= 5; ++i) engine->QueuePointerMove({a.x + (b.x - a.x) * i / 5, a.y + (b.y - a.y) * i / 5});
+        for (int i = 1; i <= 5; ++i)
+            engine->QueuePointerMove({a.x + (b.x - a.x) * i / 5, a.y + (b.y - a.y) * i / 5});
         engine->QueuePointerUp(b);
         Frames(1);
     }

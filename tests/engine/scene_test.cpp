@@ -1,15 +1,16 @@
+#include "platform/scene.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/content_library.h"
 #include "engine_fixture.h"
 #include "platform/physics.h"
-#include "platform/scene.h"
 
 namespace tidy::test {
 namespace {
 
 class Receiver : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Receiver"; }
     Receiver() {
         Op("Ping", &Receiver::Ping);
@@ -116,7 +117,8 @@ TEST_F(SceneTest, OverlapCircleByLayerInCreationOrder) {
 }
 
 TEST_F(SceneTest, SceneLoadReplacesSceneKeepsSurvivorsAndTellsThem) {
-    Write("scenes/Home.json", R"({"nodes":[{"name":"Main Camera","tag":"MainCamera"},{"name":"Canvas"}]})");
+    Write("scenes/Home.json",
+          R"({"nodes":[{"name":"Main Camera","tag":"MainCamera"},{"name":"Canvas"}]})");
     Write("scenes/Map.json", R"({"nodes":[{"name":"MapRoot"}]})");
     Start();
     SceneNode* keep = Scene::CreateNode("SoundManager");

@@ -15,7 +15,7 @@ struct Guard {
 };
 
 class Seqs : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Seqs"; }
     std::vector<std::string> log;
     void Update() override { log.push_back("update"); }
@@ -71,7 +71,7 @@ public:
 };
 
 class SequenceTest : public EngineTest {
-protected:
+  protected:
     Seqs* Make() {
         Start();
         auto* n = Scene::CreateNode("S");
@@ -171,7 +171,8 @@ TEST_F(SequenceTest, NestedStartRunsFirstStepAtOnceAndErrorsAreLogged) {
 TEST_F(SequenceTest, RepeatingCallsKeyedByName) {
     Seqs* s = Make();
     int ticks = 0;
-    s->InvokeRepeating("tick", [&] { ++ticks; }, 0, 1.0f);
+    s->InvokeRepeating(
+        "tick", [&] { ++ticks; }, 0, 1.0f);
     EXPECT_EQ(ticks, 1);  // no delay: the first call is at once
     Frames(60);
     EXPECT_EQ(ticks, 2);

@@ -11,7 +11,7 @@ namespace tidy::test {
 namespace {
 
 class Listener : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Listener"; }
     Listener() {
         Op("MenuOpened", &Listener::Opened);

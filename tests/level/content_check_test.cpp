@@ -1,10 +1,11 @@
+#include "level/content_check.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "engine/content_library.h"
 #include "engine/engine.h"
-#include "level/content_check.h"
 #include "state/room_tables.h"
 
 namespace tidy::test {

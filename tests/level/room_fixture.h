@@ -8,15 +8,15 @@
 
 #include "app/game_setup.h"
 #include "engine/engine.h"
-#include "platform/settings_store.h"
 #include "level/room_scene.h"
+#include "platform/settings_store.h"
 #include "state/game_data.h"
 #include "state/items_data.h"
 
 namespace tidy::test {
 
 class RoomFixture : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         engine.reset();
         std::error_code ec;

@@ -32,12 +32,14 @@ std::vector<std::string> Split(const std::string& s) {
 std::vector<Item*> LiveItems() {
     std::vector<Item*> items;
     Engine::Current().ForEachComponent([&](Component* c) {
-        if (auto* it = dynamic_cast<Item*>(c); it && it->enabled() && it->node().Name().rfind("HLP_", 0) != 0)
+        if (auto* it = dynamic_cast<Item*>(c);
+            it && it->enabled() && it->node().Name().rfind("HLP_", 0) != 0)
             items.push_back(it);
         return true;
     });
     // Creation order is table order.
-    std::sort(items.begin(), items.end(), [](Item* a, Item* b) { return a->node().Id() < b->node().Id(); });
+    std::sort(items.begin(), items.end(),
+              [](Item* a, Item* b) { return a->node().Id() < b->node().Id(); });
     return items;
 }
 
@@ -67,13 +69,16 @@ TEST_P(RoomSetup, BuildsEveryRowOnItsAnchorsWithTheRightLayersAndCounts) {
         EXPECT_EQ(it->node().Name(), name);
         auto starts = Split(d.START_POS_ANCHORS);
         std::string anchor = it->node().Parent()->Name();
-        EXPECT_NE(std::find(starts.begin(), starts.end(), anchor), starts.end()) << entry.key << " on " << anchor;
+        EXPECT_NE(std::find(starts.begin(), starts.end(), anchor), starts.end())
+            << entry.key << " on " << anchor;
         EXPECT_EQ(it->node().Parent()->Parent()->Name(), "Room" + std::to_string(room));
         EXPECT_EQ(it->itemActionType, d.ACTION);
-        float want = d.END_ROT == ItemData::kKeepRotation ? static_cast<float>(d.START_ROT) : d.END_ROT;
+        float want =
+            d.END_ROT == ItemData::kKeepRotation ? static_cast<float>(d.START_ROT) : d.END_ROT;
         EXPECT_EQ(it->endRotation, want) << entry.key;
         EXPECT_EQ(it->node().LocalScale(), (Vec3{d.SCALE.x, d.SCALE.y, 1})) << entry.key;
-        bool placed = d.ACTION == ItemActionType::move || d.ACTION == ItemActionType::moveAndChangeSprite ||
+        bool placed = d.ACTION == ItemActionType::move ||
+                      d.ACTION == ItemActionType::moveAndChangeSprite ||
                       d.ACTION == ItemActionType::changeSprite;
         EXPECT_EQ(static_cast<bool>(it->EndPosition), placed) << entry.key;
         if (placed) {
@@ -151,7 +156,8 @@ TEST_F(RoomFixture, HintPicturesShowTheFinishedLook) {
     auto* rs = Scene::FindObjectOfType<RoomScene>();
     std::map<std::string, SpriteRenderer*> byName;
     for (SpriteRenderer* sr : rs->HintSprites) byName[sr->node().Name()] = sr;
-    // A B variant at the end anchor, scaled by the row's factor; none for items that go into a holder.
+    // A B variant at the end anchor, scaled by the row's factor; none for items that go into a
+    // holder.
     ASSERT_TRUE(byName.count("HLP_Pillow_B"));
     EXPECT_EQ(byName["HLP_Pillow_B"]->node().Parent()->Name(), "E2");
     EXPECT_EQ(byName["HLP_Pillow_B"]->node().Parent()->Parent()->Parent()->Name(), "HelpImageBG");

@@ -13,14 +13,19 @@ namespace tidy::test {
 namespace {
 
 class SplashTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("tidyup-splash-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("tidyup-splash-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        std::filesystem::copy(TIDYUP_CONTENT_DIR, dir / "content", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(TIDYUP_CONTENT_DIR, dir / "content",
+                              std::filesystem::copy_options::recursive);
         // A title screen that only marks its arrival.
-        std::ofstream(dir / "content" / "scenes" / "Home.json") << R"({"nodes":[{"name":"HomeMarker"}]})";
+        std::ofstream(dir / "content" / "scenes" / "Home.json")
+            << R"({"nodes":[{"name":"HomeMarker"}]})";
     }
     void TearDown() override {
         engine.reset();
