@@ -9,6 +9,9 @@
 #include "items/item.h"
 #include "level/room_scene.h"
 #include "level/tutorial.h"
+#include "rewards/rate.h"
+#include "screens/home_scene.h"
+#include "screens/map_scene.h"
 #include "screens/splash_scene.h"
 #include "services/register_services.h"
 #include "state/game_data.h"
@@ -86,6 +89,9 @@ void InstallGame(Engine& engine) {
     ComponentFactory::Register<Item>("Item");
     ComponentFactory::Register<CleaningTool>("CleaningTool");
     ComponentFactory::Register<SplashScene>("SplashScene");
+    ComponentFactory::Register<HomeScene>("HomeScene");
+    ComponentFactory::Register<MapScene>("MapScene");
+    ComponentFactory::Register<Rate>("Rate");
     RegisterServices();
 
     g_tables = std::make_unique<RoomTables>(

@@ -1,15 +1,44 @@
-// The rate prompt's state. The "Home" screen's start-up check fills these two values; the prompt
-// itself reads them.
+// The rate prompt, on the "Home" screen's pop-up "PopUpRate": one to five stars, where 4 and 5
+// open the store page, and a decline button. Any answer marks the game as rated for good.
 #pragma once
+#include <string>
+
+#include "platform/scene.h"
 
 namespace tidy {
 
-class Rate {
+class Rate : public Component {
   public:
-    // Non-zero once the player has rated; then the prompt no longer opens.
+    Rate();
+    const char* TypeName() const override { return "Rate"; }
+
+    // Non-zero once the player has answered; then the prompt no longer opens. Mirrors the stored
+    // "alreadyRated".
     static inline int alreadyRated = 0;
     // App starts since the prompt last opened, as read at the start of "Home".
     static inline int appStartedNumber = 0;
+
+    // The store page opened for 4 or 5 stars (content setting).
+    std::string rateUrlAndroid;
+    // The address actually opened, taken from rateUrlAndroid on the first frame.
+    std::string rateURL;
+    // The first star tap wins; later ones are ignored.
+    bool rateClicked = false;
+
+    void RateClicked(int number);
+    void NoThanks();
+    // Closes the pop-up through the screen's MenuManager on "Canvas".
+    void HideRateMenu(SceneNode* menu);
+    void ShowRateMenu();
+
+    void Start() override;
+    void Bind(Fields& f) override;
+
+  private:
+    TimedSequence ActivateStars(int number);
+    void MarkRated();
+    void LightStars(int number);
+    void ClosePrompt();
 };
 
 }  // namespace tidy

@@ -1,0 +1,105 @@
+#include "rewards/rate.h"
+
+#include "engine/engine.h"
+#include "platform/animation.h"
+#include "platform/content_error.h"
+#include "platform/settings_store.h"
+#include "platform/ui.h"
+#include "platform/url_handler.h"
+#include "screens/menu_manager.h"
+
+namespace tidy {
+
+namespace {
+
+constexpr const char* kPopUp = "PopUpRate";
+
+}  // namespace
+
+Rate::Rate() {
+    Op("RateClicked", &Rate::RateClicked);
+    Op("NoThanks", &Rate::NoThanks);
+    Op("ShowRateMenu", &Rate::ShowRateMenu);
+    // Content names the pop-up to close.
+    OpFn("HideRateMenu", detail::ArgKind<std::string>(),
+         [this](const MsgArg& a) { HideRateMenu(Scene::Find(std::get<std::string>(a))); });
+}
+
+void Rate::Bind(Fields& f) {
+    f.Field("rateUrlAndroid", rateUrlAndroid);
+}
+
+void Rate::Start() {
+    rateURL = rateUrlAndroid;
+}
+
+void Rate::MarkRated() {
+    alreadyRated = 1;
+    SettingsStore& store = Engine::Current().Store();
+    store.SetInt("alreadyRated", 1);
+    store.Save();
+}
+
+void Rate::RateClicked(int number) {
+    if (rateClicked) return;
+    // Stored at the tap itself, so quitting during the star sequence still counts as an answer.
+    MarkRated();
+    rateClicked = true;
+    StartSequence(ActivateStars(number), "ActivateStars");
+}
+
+void Rate::LightStars(int number) {
+    SceneNode* popUp = Scene::Find(kPopUp);
+    for (int i = 1; i <= number; ++i) {
+        std::string path = "AnimationHolder/Body/ContentHolder/StarsHolder/StarBG" +
+                           std::to_string(i) + "/Star" + std::to_string(i);
+        SceneNode* star = popUp ? popUp->FindChild(path) : nullptr;
+        Image* img = star ? star->GetComponent<Image>() : nullptr;
+        if (!img)
+            throw ContentError(std::string("Rate: no star image at '") + kPopUp + "/" + path + "'");
+        img->SetEnabled(true);
+    }
+}
+
+void Rate::ClosePrompt() {
+    HideRateMenu(Scene::Find(kPopUp));
+}
+
+TimedSequence Rate::ActivateStars(int number) {
+    if (number >= 1 && number <= 3) {
+        LightStars(number);
+        co_await Wait(0.5f);
+        ClosePrompt();
+        co_await NextFrame();
+    } else if (number == 4 || number == 5) {
+        LightStars(number);
+        Url::Open(rateURL);
+        co_await Wait(0.5f);
+        ClosePrompt();
+        co_await Wait(0.5f);
+        co_await NextFrame();
+    } else {
+        co_await NextFrame();
+    }
+    MarkRated();
+}
+
+void Rate::NoThanks() {
+    MarkRated();
+    ClosePrompt();
+}
+
+void Rate::HideRateMenu(SceneNode* menu) {
+    SceneNode* canvas = Scene::Find("Canvas");
+    MenuManager* manager = canvas ? canvas->GetComponent<MenuManager>() : nullptr;
+    if (!manager) throw ContentError("Rate: no MenuManager on 'Canvas'");
+    manager->ClosePopUpMenu(menu);
+}
+
+void Rate::ShowRateMenu() {
+    auto* anim = node().GetComponent<Animator>();
+    if (!anim) throw ContentError("Rate on '" + node().Path() + "': no Animator");
+    anim->Play("Open");
+}
+
+}  // namespace tidy

@@ -1,0 +1,333 @@
+// The title screen, the map and the rate prompt, headless on the shipped content.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "ads/ad_fill.h"
+#include "app/game_setup.h"
+#include "diagnostics/state_dump.h"
+#include "engine/engine.h"
+#include "engine/input_system.h"
+#include "level/room_scene.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/screen.h"
+#include "platform/settings_store.h"
+#include "platform/ui.h"
+#include "rewards/rate.h"
+#include "screens/escape_button_manager.h"
+#include "screens/menu_manager.h"
+#include "services/ads_manager.h"
+#include "services/sound_manager.h"
+#include "state/game_data.h"
+
+namespace tidy::test {
+namespace {
+
+constexpr const char* kStore = "https://play.google.com/store/apps/details?id=com.Quillmere";
+constexpr const char* kStars =
+    "Canvas/PopUps/PopUpRate/AnimationHolder/Body/ContentHolder/StarsHolder";
+constexpr float kFrame = 0.01f;
+
+class ScreensTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Nothing is handed to the desktop; the log still shows the address.
+        setenv("TIDYUP_NO_URL_OPEN", "1", 1);
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("tidyup-screens-" + std::to_string(rd()));
+        sink = Log::AddSink([this](const std::string& l) { logs.push_back(l); });
+        GameData::ResetForTests();
+        SoundManager::soundOn = SoundManager::musicOn = 1;
+        MenuManager::activeMenu.clear();
+        MenuManager::bStartInterstitalShown = false;
+        EscapeButtonManager::EscapeButonFunctionStack.clear();
+        Rate::alreadyRated = Rate::appStartedNumber = 0;
+        ads::SetFill(ads::Fill::Always, 1);
+    }
+    void TearDown() override {
+        engine.reset();
+        Log::RemoveSink(sink);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // The process-wide objects of "Boot", then (unless empty) the screen `scene`.
+    void Boot(const std::string& scene, int appStartedNumber = 0) {
+        engine.reset();
+        std::filesystem::remove_all(dir);
+        EngineOptions o;
+        o.contentDir = TIDYUP_CONTENT_DIR;
+        o.storeFile = dir / "settings.json";
+        o.seed = 1;
+        engine = std::make_unique<Engine>(o);
+        InstallGame(*engine);
+        engine->Store().SetInt("TUTORIAL", 1);  // the tutorial has its own tests
+        if (appStartedNumber) engine->Store().SetInt("appStartedNumber", appStartedNumber);
+        engine->RequestLoad("Boot", false);
+        engine->ApplyPendingLoad();
+        engine->Step(kFrame);
+        if (!scene.empty()) Go(scene);
+    }
+    void Go(const std::string& scene) {
+        Scene::Load(scene);
+        Seconds(0.02f);
+        ASSERT_EQ(Scene::ActiveName(), scene);
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s / kFrame + 0.5f); ++i) engine->Step(kFrame);
+    }
+    // Steps until `scene` is active; the seconds that took, or -1 after `limit`.
+    float Until(const std::string& scene, float limit = 3) {
+        for (float t = 0; t < limit; t += kFrame) {
+            if (Scene::ActiveName() == scene) return t;
+            engine->Step(kFrame);
+        }
+        return -1;
+    }
+    static Vec2 CentreOf(SceneNode* n) {
+        Rect r = n->GetComponent<RectTransform>()->LocalRect();
+        Vec3 wp = n->WorldPosition(), s = n->LossyScale();
+        return Screen::WorldToScreen({wp.x + (r.x + r.w / 2) * s.x / kPxPerUnit,
+                                      wp.y + (r.y + r.h / 2) * s.y / kPxPerUnit, 0});
+    }
+    SceneNode* Node(const std::string& path) {
+        SceneNode* n = Scene::Find(path);
+        EXPECT_NE(n, nullptr) << path;
+        return n;
+    }
+    // A press and release on the node's centre, as a player's tap.
+    void Tap(const std::string& path) {
+        SceneNode* n = Node(path);
+        if (!n) return;
+        Vec2 p = CentreOf(n);
+        engine->QueuePointerDown(p);
+        engine->QueuePointerUp(p);
+        engine->Step(kFrame);
+    }
+    // What a tap on the node's centre would reach now.
+    std::string HitAt(const std::string& path) {
+        SceneNode* n = Node(path);
+        SceneNode* hit = n ? engine->Input().HitTest(CentreOf(n)) : nullptr;
+        return hit ? hit->Path() : "";
+    }
+    void Back() {
+        engine->QueueBackKey();
+        engine->Step(kFrame);
+    }
+    bool Open(const std::string& popUp) { return Scene::Find(popUp) != nullptr; }
+    int Count(const std::string& line) const {
+        return static_cast<int>(std::count(logs.begin(), logs.end(), line));
+    }
+    std::string Overlay() { return StateDump::Collect()["ads"]["overlay"].get<std::string>(); }
+    std::vector<std::string>& Stack() { return EscapeButtonManager::EscapeButonFunctionStack; }
+
+    std::filesystem::path dir;
+    std::unique_ptr<Engine> engine;
+    std::vector<std::string> logs;
+    int sink = 0;
+};
+
+TEST_F(ScreensTest, MapUnlocksExactlyTheRoomsUpToLastLevel) {
+    for (int last : {8, 3, 1}) {
+        SCOPED_TRACE("LastLevel " + std::to_string(last));
+        GameData::LastLevel = last;
+        Boot("Map");
+        for (int n = 1; n <= 8; ++n) {
+            SceneNode* room = Node("Canvas/Rooms/ButtonPlayRoom" + std::to_string(n));
+            ASSERT_NE(room, nullptr);
+            const bool open = n <= last;
+            EXPECT_EQ(room->GetComponent<Button>()->IsInteractable(), open) << n;
+            EXPECT_EQ(room->FindChild("Lock")->ActiveSelf(), !open) << n;
+        }
+    }
+    // A tap on a locked room does nothing.
+    Tap("Canvas/Rooms/ButtonPlayRoom2");
+    EXPECT_EQ(Until("Room", 0.5f), -1);
+}
+
+TEST_F(ScreensTest, RoomButtonStartsThatRoomAfterAThirdOfASecondWithTheMapBlocked) {
+    GameData::LastLevel = 8;
+    Boot("Map");
+    Tap("Canvas/Rooms/ButtonPlayRoom5");
+    EXPECT_EQ(GameData::CurrentLevel, 5);
+    EXPECT_EQ(RoomScene::selectedRoom, 5);
+    EXPECT_EQ(HitAt("Canvas/Rooms/ButtonPlayRoom1"), "Canvas/BlockAll");
+    EXPECT_EQ(HitAt("Canvas/BtnBack"), "Canvas/BlockAll");
+    EXPECT_NEAR(Until("Room"), 0.3f, 0.03f);
+    EXPECT_EQ(RoomScene::selectedRoom, 5);
+}
+
+TEST_F(ScreensTest, LeavingTheMapAsksFirstAndConfirmedLocksTheRoomsAgain) {
+    GameData::LastLevel = 6;
+    Boot("Map");
+    ASSERT_EQ(Stack(), std::vector<std::string>{"btnBackClick"});
+    // The back key asks; No closes and changes nothing.
+    Back();
+    EXPECT_TRUE(Open("PopUpAreYouSure"));
+    EXPECT_EQ(Stack(), std::vector<std::string>{"ClosePopUpMenuEsc*PopUpAreYouSure"});
+    Seconds(0.5f);
+    Tap("Canvas/PopUps/PopUpAreYouSure/AnimationHolder/Body/ContentHolder/BtnNo");
+    Seconds(0.5f);
+    EXPECT_FALSE(Open("PopUpAreYouSure"));
+    EXPECT_TRUE(Stack().empty());
+    EXPECT_EQ(GameData::LastLevel, 6);
+    EXPECT_EQ(HitAt("Canvas/Rooms/ButtonPlayRoom1"), "Canvas/Rooms/ButtonPlayRoom1");
+
+    // The map's own back button asks the same; Yes leaves, blocked until "Home" is up.
+    Tap("Canvas/BtnBack");
+    EXPECT_TRUE(Open("PopUpAreYouSure"));
+    Seconds(0.5f);
+    Tap("Canvas/PopUps/PopUpAreYouSure/AnimationHolder/Body/ContentHolder/BtnYes");
+    EXPECT_EQ(GameData::LastLevel, 1);
+    Seconds(0.5f);  // the confirmation has closed by now
+    EXPECT_FALSE(Open("PopUpAreYouSure"));
+    EXPECT_EQ(HitAt("Canvas/Rooms/ButtonPlayRoom1"), "Canvas/BlockAll");
+    EXPECT_NEAR(Until("Home") + 0.51f, 0.8f, 0.03f);
+
+    Go("Map");
+    EXPECT_TRUE(Node("Canvas/Rooms/ButtonPlayRoom1")->GetComponent<Button>()->IsInteractable());
+    EXPECT_FALSE(Node("Canvas/Rooms/ButtonPlayRoom2")->GetComponent<Button>()->IsInteractable());
+}
+
+TEST_F(ScreensTest, PlayShowsAnInterstitialOnlyAfterNetworkAServedTheLastOne) {
+    for (bool ready : {false, true}) {
+        SCOPED_TRACE(ready ? "network A ready" : "network A not ready");
+        Boot("Home");
+        Seconds(0.5f);  // the ads load
+        AdsManager::Instance()->interAdmobReady = ready;
+        Tap("Canvas/BtnPlay");
+        EXPECT_EQ(Overlay(), ready ? "A/interstitial" : "");
+        // Input stays open on Home: a second tap starts a second wait, and the map comes.
+        if (!ready) Tap("Canvas/BtnPlay");
+        EXPECT_NEAR(Until("Map"), 0.3f, 0.03f);
+    }
+}
+
+TEST_F(ScreensTest, SoundButtonSwitchesSoundAndItsIcon) {
+    struct Case {
+        const char* scene;
+        int before;
+    };
+    for (Case c : {Case{"Home", 1}, Case{"Home", 0}, Case{"Map", 1}, Case{"Map", 0}}) {
+        SCOPED_TRACE(std::string(c.scene) + " sound " + std::to_string(c.before));
+        Boot("");
+        SoundManager::Instance()->SetSound(c.before != 0);
+        Go(c.scene);
+        Image* icon = Node("Canvas/BtnSound/Icon")->GetComponent<Image>();
+        EXPECT_EQ(icon->sprite, c.before ? "ui/icon_sound_on" : "ui/icon_sound_off");
+        Tap("Canvas/BtnSound");
+        const bool on = c.before == 0;
+        EXPECT_EQ(SoundManager::soundOn, on ? 1 : 0);
+        EXPECT_EQ(icon->sprite, on ? "ui/icon_sound_on" : "ui/icon_sound_off");
+        // The click is heard only when sound has just come on.
+        EXPECT_EQ(Node("SoundManager/buttonClick")->GetComponent<AudioSource>()->IsPlaying(), on);
+    }
+}
+
+TEST_F(ScreensTest, PopUpButtonsOpenAndCloseTheirPopUps) {
+    struct Case {
+        const char* scene;
+        const char* button;
+        const char* popUp;
+    };
+    for (Case c :
+         {Case{"Home", "BtnHelp", "PopUpHelp"}, Case{"Home", "BtnMoreGames", "PopUpCrossPromotion"},
+          Case{"Map", "BtnMoreGames", "PopUpCrossPromotion"}}) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.button);
+        Boot(c.scene);
+        Tap(std::string("Canvas/") + c.button);
+        ASSERT_TRUE(Open(c.popUp));
+        EXPECT_EQ(Stack().back(), std::string("ClosePopUpMenuEsc*") + c.popUp);
+        Seconds(0.5f);
+        Tap(std::string("Canvas/PopUps/") + c.popUp + "/AnimationHolder/Body/BtnClose");
+        Seconds(0.5f);
+        EXPECT_FALSE(Open(c.popUp));
+        EXPECT_EQ(Stack().size(), 1u);
+    }
+}
+
+TEST_F(ScreensTest, FirstStarWinsAndOnlyFourOrFiveOpenTheStorePage) {
+    struct Case {
+        int first, second;
+        bool page;
+    };
+    for (Case c : {Case{3, 5, false}, Case{5, 1, true}, Case{1, 4, false}}) {
+        SCOPED_TRACE("stars " + std::to_string(c.first) + " then " + std::to_string(c.second));
+        Rate::alreadyRated = 0;
+        MenuManager::bStartInterstitalShown = false;
+        logs.clear();
+        Boot("Home", 2);  // the second start offers the prompt
+        ASSERT_TRUE(Open("PopUpRate"));
+        Seconds(0.5f);
+        const std::string stars = kStars;
+        Tap(stars + "/StarBG" + std::to_string(c.first));
+        EXPECT_EQ(Count(std::string("Open URL ") + kStore), c.page ? 1 : 0);
+        EXPECT_EQ(engine->Store().GetInt("alreadyRated"), 1);
+        Seconds(0.1f);
+        Tap(stars + "/StarBG" + std::to_string(c.second));
+        for (int i = 1; i <= 5; ++i) {
+            std::string star = stars + "/StarBG" + std::to_string(i) + "/Star" + std::to_string(i);
+            EXPECT_EQ(Node(star)->GetComponent<Image>()->enabled(), i <= c.first) << i;
+        }
+        Seconds(0.3f);  // 0.42 s after the first tap: still open
+        EXPECT_EQ(MenuManager::activeMenu, "PopUpRate");
+        Seconds(0.1f);
+        EXPECT_EQ(MenuManager::activeMenu, "");
+        Seconds(1.0f);
+        EXPECT_FALSE(Open("PopUpRate"));
+        EXPECT_EQ(Count(std::string("Open URL ") + kStore), c.page ? 1 : 0);
+        EXPECT_EQ(Rate::alreadyRated, 1);
+    }
+}
+
+TEST_F(ScreensTest, NoThanksStoresTheAnswerAndCloses) {
+    Boot("Home", 2);
+    ASSERT_TRUE(Open("PopUpRate"));
+    Seconds(0.5f);
+    Tap("Canvas/PopUps/PopUpRate/AnimationHolder/Body/ContentHolder/BtnNoThanks");
+    EXPECT_EQ(Rate::alreadyRated, 1);
+    Seconds(0.5f);
+    EXPECT_FALSE(Open("PopUpRate"));
+    EXPECT_TRUE(Stack() == std::vector<std::string>{"ExitGame"});
+    // Saved, not only held in memory.
+    std::ifstream in(dir / "settings.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"alreadyRated\""), std::string::npos) << text.str();
+    EXPECT_EQ(SettingsStore(dir / "settings.json").GetInt("alreadyRated"), 1);
+}
+
+TEST_F(ScreensTest, TheGameRunsFromBootToARoomByItsButtons) {
+    Boot("");
+    EXPECT_GT(Until("Splash"), 0);
+    EXPECT_GT(Until("Home"), 0);
+    Seconds(0.1f);
+    EXPECT_FALSE(Open("PopUpRate"));  // the first start does not ask
+    EXPECT_EQ(Stack(), std::vector<std::string>{"ExitGame"});
+    // The back key on the title screen shows an interstitial; the game does not quit.
+    Back();
+    EXPECT_NE(Overlay(), "");
+    Tap("ads/Overlay/Close");
+    EXPECT_EQ(Overlay(), "");
+    // Network A served that one, so Play shows another interstitial (whichever network has
+    // one) over the map.
+    Tap("Canvas/BtnPlay");
+    EXPECT_GT(Until("Map"), 0);
+    Seconds(0.1f);
+    EXPECT_NE(Overlay(), "");
+    Tap("ads/Overlay/Close");
+    Tap("Canvas/Rooms/ButtonPlayRoom1");
+    EXPECT_GT(Until("Room"), 0);
+    Seconds(0.1f);
+    EXPECT_EQ(GameData::CurrentLevel, 1);
+    EXPECT_EQ(Stack(), std::vector<std::string>{"btnPauseClick"});
+}
+
+}  // namespace
+}  // namespace tidy::test
