@@ -18,6 +18,7 @@
 #include <iostream>
 #include <string>
 #include <vector>
+#include "xvfb_reexec.h"
 
 extern char** environ;
 
@@ -90,14 +91,7 @@ bool Once(const std::string& binary, const std::vector<std::string>& extra,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), argv[0]};
-        for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("xvfb-run", args.data());
-        std::perror("bench_desktop_first_frame: cannot run xvfb-run");
-        return 1;
-    }
+    RunUnderXvfbIfNoDisplay(argc, argv, "bench_desktop_first_frame");
     int runs = 7;
     std::string binary = TIDYUP_BIN;
     std::string content = TIDYUP_CONTENT_DIR;

@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "platform/scene.h"
 #include "platform/sprite.h"
+#include "xvfb_reexec.h"
 
 namespace {
 
@@ -171,15 +172,7 @@ BENCHMARK(BM_OurRenderer_Submit)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_BareSdl_Submit)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        // No X server: the same benchmark again under a virtual one.
-        std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), argv[0]};
-        for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("xvfb-run", args.data());
-        std::perror("bench_desktop_render: cannot run xvfb-run");
-        return 1;
-    }
+    RunUnderXvfbIfNoDisplay(argc, argv, "bench_desktop_render");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {

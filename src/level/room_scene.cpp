@@ -34,12 +34,7 @@ RoomScene::RoomScene() {
 }
 
 void RoomScene::btnSoundClick() {
-    SoundManager* sound = SoundManager::Instance();
-    if (!sound) return;
-    bool turnOn = SoundManager::soundOn == 0;
-    sound->SetSound(turnOn);
-    if (auto* icon = BtnSoundIcon.Get()) icon->sprite = turnOn ? SoundOn : SoundOff;
-    sound->Play_ButtonClick();
+    SoundManager::ToggleFromButton(BtnSoundIcon.Get(), SoundOn, SoundOff);
 }
 
 bool RoomScene::RoomOffset(int room, float& y) {

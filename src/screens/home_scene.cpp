@@ -6,19 +6,12 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "screens/menu_manager.h"
+#include "screens/scene_loading.h"
 #include "services/ads_manager.h"
 #include "services/sound_manager.h"
 #include "state/game_data.h"
 
 namespace tidy {
-
-namespace {
-
-void PlayClick() {
-    if (auto* sound = SoundManager::Instance()) sound->Play_ButtonClick();
-}
-
-}  // namespace
 
 HomeScene::HomeScene() {
     Op("btnPlayClick", &HomeScene::btnPlayClick);
@@ -55,7 +48,7 @@ void HomeScene::Start() {
 }
 
 void HomeScene::btnPlayClick() {
-    PlayClick();
+    SoundManager::Click();
     auto* ads = AdsManager::Instance();
     if (ads && ads->interAdmobReady) ads->ShowInterstitial();
     // Input stays open during the wait: a second tap just starts a second wait.
@@ -64,35 +57,25 @@ void HomeScene::btnPlayClick() {
 
 TimedSequence HomeScene::LoadMap() {
     co_await Wait(0.3f);
-    try {
-        Scene::Load("Map");
-    } catch (const std::exception& e) {
-        Log::Info(std::string("Can't load scene: ") + e.what());
-    }
+    LoadSceneLogged("Map");
 }
 
 void HomeScene::btnSoundClick() {
-    SoundManager* sound = SoundManager::Instance();
-    if (!sound) return;
-    bool turnOn = SoundManager::soundOn == 0;
-    sound->SetSound(turnOn);
-    if (auto* icon = BtnSoundIcon.Get()) icon->sprite = turnOn ? SoundOn : SoundOff;
-    // Heard only when sound has just come on.
-    sound->Play_ButtonClick();
+    SoundManager::ToggleFromButton(BtnSoundIcon.Get(), SoundOn, SoundOff);
 }
 
 void HomeScene::btnMoreGamesClick() {
-    PlayClick();
+    SoundManager::Click();
     Menus().ShowPopUpMenu(PopUpCrossPromotion.Get());
 }
 
 void HomeScene::btnHelpClick() {
-    PlayClick();
+    SoundManager::Click();
     Menus().ShowPopUpMenu(PopUpHelp.Get());
 }
 
 void HomeScene::btnCloseHelpClick() {
-    PlayClick();
+    SoundManager::Click();
     Menus().ClosePopUpMenu(PopUpHelp.Get());
 }
 
@@ -102,7 +85,7 @@ void HomeScene::ExitGame() {
 }
 
 void HomeScene::ClickSound() {
-    PlayClick();
+    SoundManager::Click();
 }
 
 }  // namespace tidy

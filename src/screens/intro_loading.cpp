@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/log.h"
+#include "screens/scene_loading.h"
 
 namespace tidy {
 
@@ -11,11 +11,7 @@ IntroLoading::IntroLoading() {
 }
 
 void IntroLoading::LoadSpashScreen() {
-    try {
-        Scene::Load("Splash");
-    } catch (const std::exception& e) {
-        Log::Info(std::string("Can't load scene: ") + e.what());
-    }
+    LoadSceneLogged("Splash");
 }
 
 }  // namespace tidy

@@ -6,24 +6,13 @@
 #include "platform/content_error.h"
 #include "platform/log.h"
 #include "screens/menu_manager.h"
+#include "screens/scene_loading.h"
 #include "services/sound_manager.h"
 #include "state/game_data.h"
 
 namespace tidy {
 
 namespace {
-
-void PlayClick() {
-    if (auto* sound = SoundManager::Instance()) sound->Play_ButtonClick();
-}
-
-void LoadByName(const std::string& name) {
-    try {
-        Scene::Load(name);
-    } catch (const std::exception& e) {
-        Log::Info(std::string("Can't load scene: ") + e.what());
-    }
-}
 
 // The drawing does not tint buttons by state, so a locked room shows the button's disabled
 // colour and its "Lock" child (the padlock) here.
@@ -82,7 +71,7 @@ void MapScene::Start() {
 void MapScene::btnPlayClick(int roomNo) {
     // A room chosen while the map is already being left would race the load of "Home".
     if (IsSequenceRunning("Back")) return;
-    PlayClick();
+    SoundManager::Click();
     GameData::CurrentLevel = roomNo;
     RoomScene::selectedRoom = roomNo;
     StartSequence(PlayRoom(), "PlayRoom");
@@ -92,36 +81,30 @@ void MapScene::btnPlayClick(int roomNo) {
 
 TimedSequence MapScene::PlayRoom() {
     co_await Wait(0.3f);
-    LoadByName("Room");
+    LoadSceneLogged("Room");
 }
 
 void MapScene::btnSoundClick() {
-    SoundManager* sound = SoundManager::Instance();
-    if (!sound) return;
-    bool turnOn = SoundManager::soundOn == 0;
-    sound->SetSound(turnOn);
-    if (auto* icon = BtnSoundIcon.Get()) icon->sprite = turnOn ? SoundOn : SoundOff;
-    // Heard only when sound has just come on.
-    sound->Play_ButtonClick();
+    SoundManager::ToggleFromButton(BtnSoundIcon.Get(), SoundOn, SoundOff);
 }
 
 void MapScene::btnMoreGamesClick() {
-    PlayClick();
+    SoundManager::Click();
     Menus().ShowPopUpMenu(PopUpCrossPromotion.Get());
 }
 
 void MapScene::btnBackClick() {
-    PlayClick();
+    SoundManager::Click();
     Menus().ShowPopUpMenu(PopUpAreYouSure.Get());
 }
 
 void MapScene::btnBackNo() {
-    PlayClick();
+    SoundManager::Click();
     Menus().ClosePopUpMenu(PopUpAreYouSure.Get());
 }
 
 void MapScene::btnBackYes() {
-    PlayClick();
+    SoundManager::Click();
     // Leaving the map locks every room but the first for the rest of the run.
     GameData::LastLevel = 1;
     SetBlocking(true);
@@ -137,11 +120,11 @@ TimedSequence MapScene::Back() {
         SetBlocking(true);
         co_await NextFrame();
     }
-    LoadByName("Home");
+    LoadSceneLogged("Home");
 }
 
 void MapScene::ClickSound() {
-    PlayClick();
+    SoundManager::Click();
 }
 
 }  // namespace tidy

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
+#include "screens/scene_loading.h"
 #include "rewards/rate.h"
 #include "screens/escape_button_manager.h"
 #include "screens/menu.h"
@@ -167,14 +168,7 @@ void MenuManager::StartLoad(const std::string& levelName, bool async) {
         Log::Info("Can't load scene: Level name to set");
         return;
     }
-    try {
-        if (async)
-            Scene::LoadAsync(levelName);
-        else
-            Scene::Load(levelName);
-    } catch (const std::exception& e) {
-        Log::Info(std::string("Can't load scene: ") + e.what());
-    }
+    LoadSceneLogged(levelName, async);
 }
 
 void MenuManager::LoadScene(const std::string& levelName) {

@@ -1,7 +1,7 @@
 #include "screens/splash_scene.h"
 
 #include "engine/engine.h"
-#include "platform/log.h"
+#include "screens/scene_loading.h"
 #include "platform/settings_store.h"
 
 namespace tidy {
@@ -19,11 +19,7 @@ void SplashScene::Start() {
 TimedSequence SplashScene::Loading() {
     for (;;) {
         if (myProgress >= 1.0f) {
-            try {
-                Scene::Load(sceneToLoad);
-            } catch (const std::exception& e) {
-                Log::Info(std::string("Can't load scene: ") + e.what());
-            }
+            LoadSceneLogged(sceneToLoad);
             co_return;
         }
         myProgress += 0.05f;

@@ -53,6 +53,20 @@ void SoundManager::Bind(Fields& f) {
     f.Field("popup", popup);
 }
 
+void SoundManager::Click() {
+    if (SoundManager* sound = Instance()) sound->Play_ButtonClick();
+}
+
+void SoundManager::ToggleFromButton(Image* icon, const std::string& onSprite,
+                                    const std::string& offSprite) {
+    SoundManager* sound = Instance();
+    if (!sound) return;
+    bool turnOn = soundOn == 0;
+    sound->SetSound(turnOn);
+    if (icon) icon->sprite = turnOn ? onSprite : offSprite;
+    sound->Play_ButtonClick();
+}
+
 SoundManager* SoundManager::Instance() {
     if (!Engine::CurrentOrNull()) return nullptr;
     if (SoundManager* s = instance.Get()) return s;

@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/scene.h"
 #include "platform/sequence.h"
+#include "platform/ui.h"
 
 namespace tidy {
 
@@ -21,6 +22,12 @@ class SoundManager : public Component {
     // The live manager, found in the loaded scenes when needed; null when there is none. It never
     // creates one.
     static SoundManager* Instance();
+    // The button-click cue of the live manager, if there is one.
+    static void Click();
+    // A screen's sound button: switches to the opposite of the current switch, shows the
+    // matching icon, then clicks (heard only when sound has just come on).
+    static void ToggleFromButton(Image* icon, const std::string& onSprite,
+                                 const std::string& offSprite);
 
     Ref<AudioSource> buttonClick, menuMusic, gameplayMusic, toolClick, taskCompleted, error,
         timeCountdown, levelCleared, levelFailed, popup;
