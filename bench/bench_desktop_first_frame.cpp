@@ -1,4 +1,4 @@
-// Time from process start to the first frame shown: runs `tidyup --bench-first-frame` several
+// Time from process start to the first frame shown: runs `neatnest --bench-first-frame` several
 // times and reads the line it prints once the first frame is presented. Two figures per run: the
 // time this tool saw from starting the process to reading the line (process creation and dynamic
 // linking included), and the time the program measured itself from its start.
@@ -93,8 +93,8 @@ bool Once(const std::string& binary, const std::vector<std::string>& extra,
 int main(int argc, char** argv) {
     RunUnderXvfbIfNoDisplay(argc, argv, "bench_desktop_first_frame");
     int runs = 7;
-    std::string binary = TIDYUP_BIN;
-    std::string content = TIDYUP_CONTENT_DIR;
+    std::string binary = NEATNEST_BIN;
+    std::string content = NEATNEST_CONTENT_DIR;
     std::vector<std::string> extra;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -114,11 +114,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    setenv("TIDYUP_CONTENT", content.c_str(), 1);
+    setenv("NEATNEST_CONTENT", content.c_str(), 1);
     setenv("SDL_AUDIODRIVER",
            std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy", 1);
     std::filesystem::path store = std::filesystem::temp_directory_path() /
-                                  ("tidyup-bench-first-frame-" + std::to_string(getpid()));
+                                  ("neatnest-bench-first-frame-" + std::to_string(getpid()));
 
     std::vector<double> outside, inside;
     std::string last;

@@ -53,7 +53,7 @@ struct Bench {
 
     Bench() {
         dir = std::filesystem::temp_directory_path() /
-              ("tidyup-bench-render-" + std::to_string(getpid()));
+              ("neatnest-bench-render-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir / "content" / "art");
         {
             std::ofstream art(dir / "content" / "art" / "bench.json");
@@ -67,7 +67,7 @@ struct Bench {
         }
         tidy::sdl::WindowOptions wo;
         wo.vsync = false;
-        wo.title = "tidyup render benchmark";
+        wo.title = "neatnest render benchmark";
         window = std::make_unique<tidy::sdl::SdlWindow>(wo);
         tidy::EngineOptions eo;
         eo.contentDir = dir / "content";

@@ -41,7 +41,7 @@ class Wobble : public Component {
 void BM_HeadlessFrame500(benchmark::State& state) {
     EngineOptions o;
     o.contentDir = std::filesystem::temp_directory_path();
-    o.storeFile = std::filesystem::temp_directory_path() / "tidyup-bench" / "s.json";
+    o.storeFile = std::filesystem::temp_directory_path() / "neatnest-bench" / "s.json";
     o.seed = 1;
     Engine e(o);
     for (int i = 0; i < 500; ++i) {

@@ -6,11 +6,11 @@ if(NOT TARGET benchmark::benchmark)
 endif()
 
 add_executable(bench_desktop_render ${CMAKE_CURRENT_LIST_DIR}/bench_desktop_render.cpp)
-target_link_libraries(bench_desktop_render PRIVATE tidyup_sdl tidyup_engine benchmark::benchmark)
+target_link_libraries(bench_desktop_render PRIVATE neatnest_sdl neatnest_engine benchmark::benchmark)
 
-if(TARGET tidyup)
+if(TARGET neatnest)
   add_executable(bench_desktop_first_frame ${CMAKE_CURRENT_LIST_DIR}/bench_desktop_first_frame.cpp)
   target_compile_definitions(bench_desktop_first_frame PRIVATE
-    TIDYUP_BIN="$<TARGET_FILE:tidyup>" TIDYUP_CONTENT_DIR="${TIDYUP_CONTENT_DIR}")
-  add_dependencies(bench_desktop_first_frame tidyup)
+    NEATNEST_BIN="$<TARGET_FILE:neatnest>" NEATNEST_CONTENT_DIR="${NEATNEST_CONTENT_DIR}")
+  add_dependencies(bench_desktop_first_frame neatnest)
 endif()

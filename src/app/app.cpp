@@ -44,9 +44,9 @@ extern "C" void OnStopSignal(int) {
 }
 
 std::filesystem::path ContentDir() {
-    if (const char* env = std::getenv("TIDYUP_CONTENT"); env && *env) return env;
-#ifdef TIDYUP_CONTENT_DIR
-    return TIDYUP_CONTENT_DIR;
+    if (const char* env = std::getenv("NEATNEST_CONTENT"); env && *env) return env;
+#ifdef NEATNEST_CONTENT_DIR
+    return NEATNEST_CONTENT_DIR;
 #else
     return "content";
 #endif
@@ -69,7 +69,7 @@ int App::Main(int argc, char** argv, const GameHooks& hooks) {
     try {
         options = AppOptions::Parse(args);
     } catch (const UsageError& e) {
-        std::cerr << "tidyup: " << e.what() << "\n\n" << AppOptions::Usage();
+        std::cerr << "neatnest: " << e.what() << "\n\n" << AppOptions::Usage();
         return 2;
     }
     if (options.help) {
@@ -83,7 +83,7 @@ int App::Main(int argc, char** argv, const GameHooks& hooks) {
         std::cerr << e.what() << std::endl;
         return 2;
     } catch (const UsageError& e) {
-        std::cerr << "tidyup: " << e.what() << "\n\n" << AppOptions::Usage();
+        std::cerr << "neatnest: " << e.what() << "\n\n" << AppOptions::Usage();
         return 2;
     } catch (const ContentError& e) {
         std::cerr << e.what() << std::endl;
@@ -92,7 +92,7 @@ int App::Main(int argc, char** argv, const GameHooks& hooks) {
         std::cerr << e.what() << std::endl;
         return 1;
     } catch (const std::exception& e) {
-        std::cerr << "tidyup: " << e.what() << std::endl;
+        std::cerr << "neatnest: " << e.what() << std::endl;
         return 1;
     }
 }
@@ -129,7 +129,7 @@ int App::Run() {
     const std::filesystem::path content = ContentDir();
     if (!std::filesystem::is_directory(content))
         throw ContentError("content folder '" + content.string() +
-                           "' not found (set TIDYUP_CONTENT to the game's content folder)");
+                           "' not found (set NEATNEST_CONTENT to the game's content folder)");
 
     logSink_ = Log::AddSink([](const std::string& line) { std::cerr << line << std::endl; });
 
@@ -180,7 +180,7 @@ int App::Run() {
             audio_ = std::make_unique<sdl::SdlAudio>(pcm, options_.mute);
             engine.SetAudioBackend(audio_.get());
         } catch (const std::runtime_error& e) {
-            std::cerr << "tidyup: " << e.what() << "; the game plays without sound" << std::endl;
+            std::cerr << "neatnest: " << e.what() << "; the game plays without sound" << std::endl;
         }
     }
     // Without a mixer the engine's recorder stands in, with the real clips' lengths.

@@ -1,4 +1,4 @@
-// The tidyup program: reads the command line, builds the engine over the content folder, installs
+// The neatnest program: reads the command line, builds the engine over the content folder, installs
 // the game and runs it in a window (SDL) or headless, by hand or from a script.
 #pragma once
 #include <cstdint>

@@ -26,7 +26,7 @@ double Seconds(const std::string& opt, const std::string& v) {
 }  // namespace
 
 std::string AppOptions::Usage() {
-    return "usage: tidyup [options]\n"
+    return "usage: neatnest [options]\n"
            "\n"
            "Starts the game in a window at its first scene. Options:\n"
            "  --headless            no window and no sound device; a virtual clock at 60 frames\n"
@@ -47,7 +47,7 @@ std::string AppOptions::Usage() {
            "  --bench-first-frame   print the time to the first frame shown, then quit\n"
            "  --help                this text\n"
            "\n"
-           "The content folder is $TIDYUP_CONTENT, or the one the program was built with.\n"
+           "The content folder is $NEATNEST_CONTENT, or the one the program was built with.\n"
            "Script commands: wait SECONDS, frames N, tap X Y, tap-node PATH,\n"
            "drag X1 Y1 X2 Y2 [SECONDS], drag-node PATH X Y [SECONDS], drag-node PATH PATH2\n"
            "[SECONDS], back, pause, resume, quit, dump [FILE], expect KEY VALUE, screenshot FILE,\n"

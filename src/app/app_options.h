@@ -1,4 +1,4 @@
-// The command line of the tidyup program.
+// The command line of the neatnest program.
 #pragma once
 #include <cstdint>
 #include <filesystem>

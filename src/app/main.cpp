@@ -1,4 +1,4 @@
-// The tidyup program with the game installed.
+// The neatnest program with the game installed.
 #include "ads/ad_fill.h"
 #include "app/app.h"
 #include "app/game_setup.h"

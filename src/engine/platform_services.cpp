@@ -22,7 +22,7 @@ bool Url::Open(const std::string& url) {
         return false;
     }
     Log::Info("Open URL " + url);
-    if (std::getenv("TIDYUP_NO_URL_OPEN")) return true;
+    if (std::getenv("NEATNEST_NO_URL_OPEN")) return true;
     pid_t pid = fork();
     if (pid == 0) {
         execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));

@@ -471,7 +471,7 @@ nlohmann::json SettingsStore::ToJson() const {
 std::filesystem::path SettingsStore::DefaultDirectory() {
     // Relative values are to be ignored, as the XDG base directory rules say.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {
-        return fs::path(xdg) / "tidyup";
+        return fs::path(xdg) / "neatnest";
     }
     fs::path home;
     if (const char* env = std::getenv("HOME"); env && *env) {
@@ -487,8 +487,8 @@ std::filesystem::path SettingsStore::DefaultDirectory() {
         }
     }
     // With no home at all, keep the data next to where the game was started.
-    if (home.empty()) return fs::path("tidyup");
-    return home / ".local" / "share" / "tidyup";
+    if (home.empty()) return fs::path("neatnest");
+    return home / ".local" / "share" / "neatnest";
 }
 
 void SettingsStore::Log(const std::string& line) const {

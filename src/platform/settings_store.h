@@ -52,7 +52,7 @@ class SettingsStore {
     // Every key with its value in key order, ints as numbers and texts as strings.
     nlohmann::json ToJson() const;
 
-    // $XDG_DATA_HOME/tidyup, or ~/.local/share/tidyup.
+    // $XDG_DATA_HOME/neatnest, or ~/.local/share/neatnest.
     static std::filesystem::path DefaultDirectory();
 
   private:

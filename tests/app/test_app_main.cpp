@@ -1,4 +1,4 @@
-// The tidyup program over the stand-in game: what the app's end-to-end tests run.
+// The neatnest program over the stand-in game: what the app's end-to-end tests run.
 #include "test_game.h"
 
 int main(int argc, char** argv) {

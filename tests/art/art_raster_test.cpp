@@ -188,7 +188,7 @@ TEST(ArtRaster, MirroredEmojiMirrorTheirPixels) {
 
 TEST(ArtRaster, TextIsWhiteAtTheLineHeightAsked) {
     std::unique_ptr<SDL_Surface, SurfaceDeleter> t(
-        tidy::art::RenderText("Tidy up!", 30, true, SharedFonts()));
+        tidy::art::RenderText("Neat Nest!", 30, true, SharedFonts()));
     ASSERT_TRUE(t);
     EXPECT_NEAR(t->h, 30, 1);
     EXPECT_EQ(t->format->format, SDL_PIXELFORMAT_RGBA32);

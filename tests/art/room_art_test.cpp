@@ -12,7 +12,7 @@ using nlohmann::json;
 
 TEST(RoomArt, EveryShippedPictureValidates) {
     tidy::art::Fonts fonts;
-    const std::filesystem::path dir = std::filesystem::path(TIDYUP_CONTENT_DIR) / "rooms";
+    const std::filesystem::path dir = std::filesystem::path(NEATNEST_CONTENT_DIR) / "rooms";
     if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no room files yet in " << dir;
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -9,7 +9,7 @@ namespace tidy::test {
 
 void EngineTest::SetUp() {
     std::random_device rd;
-    dir = std::filesystem::temp_directory_path() / ("tidyup-test-" + std::to_string(rd()));
+    dir = std::filesystem::temp_directory_path() / ("neatnest-test-" + std::to_string(rd()));
     std::filesystem::create_directories(dir / "content" / "scenes");
     sink_ = Log::AddSink([this](const std::string& l) { logs.push_back(l); });
 }

@@ -13,8 +13,8 @@ namespace {
 
 TEST(ContentCheck, ShippedRoomsSupplyEverythingTheirTablesName) {
     EngineOptions o;
-    o.contentDir = TIDYUP_CONTENT_DIR;
-    o.storeFile = std::filesystem::temp_directory_path() / "tidyup-check" / "s.json";
+    o.contentDir = NEATNEST_CONTENT_DIR;
+    o.storeFile = std::filesystem::temp_directory_path() / "neatnest-check" / "s.json";
     Engine e(o);
     RoomTables tables = RoomTables::FromFile(o.contentDir / "tables" / "rooms.json");
     auto problems = CheckRoomContent(e.Content(), tables);
@@ -25,9 +25,9 @@ TEST(ContentCheck, ShippedRoomsSupplyEverythingTheirTablesName) {
 
 TEST(ContentCheck, AMissingNameIsReportedByRoomRowAndName) {
     // A copy of the shipped content with one anchor and one B variant taken out of room 1.
-    auto dir = std::filesystem::temp_directory_path() / "tidyup-check-bad";
+    auto dir = std::filesystem::temp_directory_path() / "neatnest-check-bad";
     std::filesystem::remove_all(dir);
-    std::filesystem::copy(TIDYUP_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(NEATNEST_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
     nlohmann::json room;
     std::ifstream(dir / "rooms" / "room1.json") >> room;
     room["anchors"].erase("E2");

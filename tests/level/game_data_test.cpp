@@ -16,7 +16,7 @@ class GameDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("tidyup-gamedata-" + std::to_string(rd()));
+        dir = std::filesystem::temp_directory_path() / ("neatnest-gamedata-" + std::to_string(rd()));
         Restart();
     }
     void TearDown() override {

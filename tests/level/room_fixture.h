@@ -27,10 +27,10 @@ class RoomFixture : public ::testing::Test {
         engine.reset();
         if (dir.empty()) {
             std::random_device rd;
-            dir = std::filesystem::temp_directory_path() / ("tidyup-room-" + std::to_string(rd()));
+            dir = std::filesystem::temp_directory_path() / ("neatnest-room-" + std::to_string(rd()));
         }
         EngineOptions o;
-        o.contentDir = TIDYUP_CONTENT_DIR;
+        o.contentDir = NEATNEST_CONTENT_DIR;
         o.storeFile = dir / "settings.json";
         o.seed = seed;
         o.screenWidth = w;

@@ -39,9 +39,9 @@ class ScreensTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // Nothing is handed to the desktop; the log still shows the address.
-        setenv("TIDYUP_NO_URL_OPEN", "1", 1);
+        setenv("NEATNEST_NO_URL_OPEN", "1", 1);
         std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("tidyup-screens-" + std::to_string(rd()));
+        dir = std::filesystem::temp_directory_path() / ("neatnest-screens-" + std::to_string(rd()));
         sink = Log::AddSink([this](const std::string& l) { logs.push_back(l); });
         GameData::ResetForTests();
         SoundManager::soundOn = SoundManager::musicOn = 1;
@@ -62,7 +62,7 @@ class ScreensTest : public ::testing::Test {
         engine.reset();
         std::filesystem::remove_all(dir);
         EngineOptions o;
-        o.contentDir = TIDYUP_CONTENT_DIR;
+        o.contentDir = NEATNEST_CONTENT_DIR;
         o.storeFile = dir / "settings.json";
         o.seed = 1;
         engine = std::make_unique<Engine>(o);

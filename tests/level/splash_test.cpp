@@ -17,11 +17,11 @@ class SplashTest : public ::testing::Test {
     void SetUp() override {
         dir =
             std::filesystem::temp_directory_path() /
-            ("tidyup-splash-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            ("neatnest-splash-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        std::filesystem::copy(TIDYUP_CONTENT_DIR, dir / "content",
+        std::filesystem::copy(NEATNEST_CONTENT_DIR, dir / "content",
                               std::filesystem::copy_options::recursive);
         // A title screen that only marks its arrival.
         std::ofstream(dir / "content" / "scenes" / "Home.json")

@@ -22,7 +22,7 @@ using Strings = std::vector<std::string>;
 class ShippedBootTest : public ServicesTest {
   protected:
     void CopyShipped(const std::string& rel) {
-        std::ifstream in(std::string(TIDYUP_SHIPPED_CONTENT) + "/" + rel);
+        std::ifstream in(std::string(NEATNEST_SHIPPED_CONTENT) + "/" + rel);
         ASSERT_TRUE(in) << rel;
         std::stringstream s;
         s << in.rdbuf();

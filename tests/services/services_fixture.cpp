@@ -149,7 +149,7 @@ void ServicesTest::SetUp() {
 }
 
 void ServicesTest::WriteScenes(const BootOptions& boot) {
-    Write("anim/popup.json", ReadFile(std::string(TIDYUP_SHIPPED_CONTENT) + "/anim/popup.json"));
+    Write("anim/popup.json", ReadFile(std::string(NEATNEST_SHIPPED_CONTENT) + "/anim/popup.json"));
     Write("scenes/Boot.json", Boot(boot));
     Write("scenes/Home.json", Screen({"PopUpRate", "PopUpHelp"}));
     Write("scenes/Map.json", Screen({"PopUpAreYouSure"}, R"(, "menuManager": "@Canvas",

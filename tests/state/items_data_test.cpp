@@ -10,7 +10,7 @@ namespace tidy {
 namespace {
 
 const RoomTables& Shipped() {
-    static const RoomTables tables = RoomTables::FromFile(TIDYUP_CONTENT_DIR "/tables/rooms.json");
+    static const RoomTables tables = RoomTables::FromFile(NEATNEST_CONTENT_DIR "/tables/rooms.json");
     return tables;
 }
 

@@ -232,7 +232,7 @@ TEST(RoomTables, LoadsEveryFieldAndKeepsDefaultsForTheRest) {
 
 TEST(RoomTables, MissingFileNamesThePath) {
     const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / "tidyup_no_such_dir" / "rooms.json";
+        std::filesystem::temp_directory_path() / "neatnest_no_such_dir" / "rooms.json";
     try {
         RoomTables::FromFile(file);
         FAIL() << "loaded a file that is not there";

@@ -20,7 +20,7 @@ namespace {
 using Row = RoomTables::Row;
 
 const RoomTables& Shipped() {
-    static const RoomTables tables = RoomTables::FromFile(TIDYUP_CONTENT_DIR "/tables/rooms.json");
+    static const RoomTables tables = RoomTables::FromFile(NEATNEST_CONTENT_DIR "/tables/rooms.json");
     return tables;
 }
 

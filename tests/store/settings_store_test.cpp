@@ -203,10 +203,10 @@ TEST_F(StoreTest, DefaultDirectoryFollowsXdgRules) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"/data/xdg", "/data/xdg/tidyup"},
-        {std::nullopt, "/home/player/.local/share/tidyup"},
-        {"", "/home/player/.local/share/tidyup"},
-        {"relative/dir", "/home/player/.local/share/tidyup"},
+        {"/data/xdg", "/data/xdg/neatnest"},
+        {std::nullopt, "/home/player/.local/share/neatnest"},
+        {"", "/home/player/.local/share/neatnest"},
+        {"relative/dir", "/home/player/.local/share/neatnest"},
     };
     auto saved = [](const char* name) -> std::optional<std::string> {
         const char* v = std::getenv(name);

@@ -20,7 +20,7 @@ struct WindowOptions {
     int height = 720;
     bool vsync = true;
     bool hidden = false;  // benchmarks draw without showing anything
-    std::string title = "Tidy Up!";
+    std::string title = "Neat Nest";
 };
 
 class SdlWindow {

@@ -1,4 +1,4 @@
-# Helpers for the end-to-end tests of the tidyup program (sourced).
+# Helpers for the end-to-end tests of the neatnest program (sourced).
 set -euo pipefail
 
 fail() {

@@ -4,7 +4,7 @@
 app="$1"
 testdir="$2"
 source "$testdir/e2e/common.sh"
-export TIDYUP_CONTENT="$testdir/content"
+export NEATNEST_CONTENT="$testdir/content"
 
 # check CODE TEXT -- ARGS...: runs the app, expects the exit code and TEXT in what it printed.
 check() {
@@ -22,9 +22,9 @@ printf 'frames 1\ntap-node Canvas/Hidden\n' > hidden.txt
 printf 'frames 1\nexpect store.clicks 5\n' > expect.txt
 printf 'frames 1\nscreenshot a.png\nscreenshot b.png\nexpect scene Other\nexpect test.room 3\n' > room.txt
 
-check 0 "usage: tidyup" -- --help
-check 2 "tidyup: unknown option '--speed'" -- --speed 2
-check 2 "usage: tidyup" -- --speed 2
+check 0 "usage: neatnest" -- --help
+check 2 "neatnest: unknown option '--speed'" -- --speed 2
+check 2 "usage: neatnest" -- --speed 2
 check 2 "--room: expected a room from 1 to 8, got '12'" -- --headless --room 12
 check 2 "--screenshot needs a window" -- --headless --screenshot x.png
 check 2 "script nothing.txt: cannot be read" -- --headless --script nothing.txt
@@ -46,10 +46,10 @@ check 0 "warning: no window, so no screenshot is written" -- \
 # Content mistakes: one line, exit 1.
 mkdir -p broken/scenes
 printf '{"nodes": [{"name": "A", "components": [{"type": "Sprit"}]}]}' > broken/scenes/Boot.json
-TIDYUP_CONTENT="$tmp/broken" check 1 "scenes/Boot.json: nodes[0].components[0].type: unknown component type 'Sprit'" -- \
+NEATNEST_CONTENT="$tmp/broken" check 1 "scenes/Boot.json: nodes[0].components[0].type: unknown component type 'Sprit'" -- \
     --headless --store "$tmp/s"
 [ "$(wc -l < err.txt)" -eq 1 ] || { cat err.txt >&2; fail "a content error took more than one line"; }
 mkdir -p empty
-TIDYUP_CONTENT="$tmp/empty" check 1 "the start-up scene is missing" -- --headless --store "$tmp/s"
-TIDYUP_CONTENT="$tmp/none" check 1 "content folder '$tmp/none' not found" -- --headless
+NEATNEST_CONTENT="$tmp/empty" check 1 "the start-up scene is missing" -- --headless --store "$tmp/s"
+NEATNEST_CONTENT="$tmp/none" check 1 "content folder '$tmp/none' not found" -- --headless
 echo "ok"

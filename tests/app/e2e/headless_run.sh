@@ -5,7 +5,7 @@
 app="$1"
 testdir="$2"
 source "$testdir/e2e/common.sh"
-export TIDYUP_CONTENT="$testdir/content"
+export NEATNEST_CONTENT="$testdir/content"
 
 run() {  # run NAME SEED
     mkdir -p "$1"

@@ -6,11 +6,11 @@
 app="$1"
 testdir="$2"
 source "$testdir/e2e/common.sh"
-export TIDYUP_CONTENT="$testdir/content"
+export NEATNEST_CONTENT="$testdir/content"
 
 "$app" --script "$testdir/scripts/input.txt" --store "$tmp/store" --seed 9 > out.txt 2> err.txt &
 pid=$!
-wid="$(timeout 20 xdotool search --sync --onlyvisible --name '^Tidy Up!$' | head -n 1)" ||
+wid="$(timeout 20 xdotool search --sync --onlyvisible --name '^Neat Nest$' | head -n 1)" ||
     { kill "$pid" 2>/dev/null; fail "the window did not appear"; }
 # The button's centre in a 1280 x 720 window.
 for _ in 1 2 3; do

@@ -6,7 +6,7 @@ app="$1"
 content="$2"
 script="${3:-}"
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-export TIDYUP_CONTENT="$content"
+export NEATNEST_CONTENT="$content"
 
 not_blank() {  # not_blank FILE
     [ -s "$1" ] || fail "$1 was not written"
