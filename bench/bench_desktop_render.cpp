@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/sdl/art_raster.h"
+#include "art/art_raster.h"
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/sdl_window.h"
 #include "backend/sdl/texture_cache.h"

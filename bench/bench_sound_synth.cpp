@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "backend/sdl/sound_synth.h"
+#include "sound/game_clips.h"
 
 namespace {
 

@@ -1,6 +1,3 @@
 # Start-up cost of synthesising the sound clips.
-if(NOT TARGET neatnest_sound)
-  include(${CMAKE_CURRENT_LIST_DIR}/../src/backend/sdl/sound.cmake)
-endif()
 add_executable(bench_sound ${CMAKE_CURRENT_LIST_DIR}/bench_sound_synth.cpp)
 target_link_libraries(bench_sound PRIVATE neatnest_sound benchmark::benchmark_main)

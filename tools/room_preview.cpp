@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/sdl/art_canvas.h"
-#include "backend/sdl/art_raster.h"
+#include "art/art_canvas.h"
+#include "art/art_raster.h"
 
 namespace {
 

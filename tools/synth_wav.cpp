@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "backend/sdl/sound_synth.h"
+#include "sound/game_clips.h"
+#include "sound/pcm.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -13,8 +13,7 @@
 
 #include "app/script.h"
 #include "app/script_runner.h"
-#include "backend/sdl/art_raster.h"
-#include "backend/sdl/clip_synthesis.h"
+#include "art/art_raster.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/sdl_window.h"
@@ -26,6 +25,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/settings_store.h"
+#include "sound/clip_synthesis.h"
 
 namespace tidy {
 
@@ -134,7 +134,7 @@ int App::Run() {
     logSink_ = Log::AddSink([](const std::string& line) { std::cerr << line << std::endl; });
 
     // The clips take a while to synthesise; it happens while the window opens.
-    auto clips = std::async(std::launch::async, sdl::SynthesizeAllClips);
+    auto clips = std::async(std::launch::async, audio::SynthesizeAllClips);
 
     uint64_t seed = options_.seed;
     if (seed == 0) seed = static_cast<uint64_t>(Clock::now().time_since_epoch().count()) | 1;
@@ -184,7 +184,7 @@ int App::Run() {
         }
     }
     // Without a mixer the engine's recorder stands in, with the real clips' lengths.
-    engine.Recorder()->clipLengths = sdl::ClipLengths(pcm);
+    engine.Recorder()->clipLengths = audio::ClipLengths(pcm);
 
     engine.RequestLoad(kFirstScene, false);
     engine.ApplyPendingLoad();

@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include "backend/sdl/art_raster.h"
+#include "art/art_raster.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/texture_cache.h"

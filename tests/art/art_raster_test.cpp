@@ -1,5 +1,5 @@
 // What the rasteriser draws: sizes, covered areas, blending, turning, emoji and text.
-#include "backend/sdl/art_raster.h"
+#include "art/art_raster.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "backend/sdl/art_raster.h"
+#include "art/art_raster.h"
 
 namespace {
 

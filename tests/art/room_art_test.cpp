@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backend/sdl/art_raster.h"
+#include "art/art_raster.h"
 
 namespace {
 

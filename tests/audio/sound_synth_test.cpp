@@ -1,5 +1,3 @@
-#include "backend/sdl/sound_synth.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,9 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "sound/game_clips.h"
+#include "sound/pcm.h"
 
 namespace tidy::audio {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/sdl/sound_synth.h"
 #include "engine/engine.h"
+#include "sound/pcm.h"
 
 namespace tidy::sdl {
 

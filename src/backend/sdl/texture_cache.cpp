@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "backend/sdl/art_raster.h"
+#include "art/art_raster.h"
 #include "engine/content_library.h"
 
 namespace tidy::sdl {

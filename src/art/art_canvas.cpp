@@ -1,4 +1,4 @@
-#include "backend/sdl/art_canvas.h"
+#include "art/art_canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "backend/sdl/art_raster.h"
+#include "art/art_raster.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "backend/sdl/art_canvas.h"
-#include "backend/sdl/art_shapes.h"
-#include "backend/sdl/art_recipe.h"
+#include "art/art_canvas.h"
+#include "art/art_recipe.h"
+#include "art/art_shapes.h"
 
 namespace tidy::art {
 

@@ -1,4 +1,4 @@
-#include "backend/sdl/art_recipe.h"
+#include "art/art_recipe.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "backend/sdl/art_coverage.h"
+#include "art/art_coverage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/sdl/art_raster.h"
-#include "backend/sdl/art_recipe.h"
+#include "art/art_raster.h"
+#include "art/art_recipe.h"
 
 namespace tidy::art {
 
@@ -356,8 +356,8 @@ class Checker {
 
     void Recipe(const json& recipe) const {
         if (!recipe.is_object())
-            Fail("",
-                 "expected an art recipe object {\"size\": [w, h], \"layers\": [...]}" + Got(recipe));
+            Fail("", "expected an art recipe object {\"size\": [w, h], \"layers\": [...]}" +
+                         Got(recipe));
         for (auto it = recipe.begin(); it != recipe.end(); ++it) {
             if (it.key() != "size" && it.key() != "layers" && it.key() != "note") {
                 Fail(it.key(), "unknown field of an art recipe (expected size, layers, note)");

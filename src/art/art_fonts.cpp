@@ -1,9 +1,12 @@
+#include "art/art_fonts.h"
+
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "backend/sdl/art_canvas.h"
-#include "backend/sdl/art_raster.h"
+#include "art/art_canvas.h"
+#include "art/art_error.h"
+#include "art/art_raster.h"
 
 namespace tidy::art {
 

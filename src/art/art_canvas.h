@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "backend/sdl/art_coverage.h"
-#include "backend/sdl/art_image.h"
+#include "art/art_coverage.h"
+#include "art/art_image.h"
 
 namespace tidy::art {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "backend/sdl/art_coverage.h"
+#include "art/art_coverage.h"
 
 namespace tidy::art::shapes {
 

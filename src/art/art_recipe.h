@@ -1,12 +1,12 @@
-// Reading the values of an art recipe. Validate checks a whole recipe first, so the painter can read
-// fields without checking them again.
+// Reading the values of an art recipe. Validate checks a whole recipe first, so the painter can
+// read fields without checking them again.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "backend/sdl/art_canvas.h"
+#include "art/art_canvas.h"
 
 namespace tidy::art::recipe {
 

@@ -1,4 +1,4 @@
-#include "backend/sdl/art_shapes.h"
+#include "art/art_shapes.h"
 
 #include <algorithm>
 #include <cmath>
