@@ -140,7 +140,13 @@ int App::Run() {
     if (seed == 0) seed = static_cast<uint64_t>(Clock::now().time_since_epoch().count()) | 1;
     EngineOptions eo;
     eo.contentDir = content;
-    if (options_.store) eo.storeFile = *options_.store / "settings.json";
+    if (options_.store) {
+        eo.storeFile = *options_.store / "settings.json";
+    } else {
+        // Players of the game under its former name keep their settings.
+        SettingsStore::MoveFormerDefaultStore("settings.json",
+                                              [](const std::string& line) { Log::Info(line); });
+    }
     eo.seed = seed;
     engine_ = std::make_unique<Engine>(eo);
     Engine& engine = *engine_;

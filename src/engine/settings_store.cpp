@@ -289,6 +289,44 @@ const std::string& CleanText(const std::string& s, std::string& scratch) {
     return scratch;
 }
 
+void LogLine(const SettingsStore::LogFn& log, const std::string& line) {
+    if (log) {
+        log(line);
+    } else {
+        std::cerr << line << std::endl;
+    }
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Moves a file to a path known to be free: a rename on one file system; across two, a copy
+// that is on stable storage before the original goes. Temporary files are named after `store`,
+// so a load of that store clears away any a kill left behind.
+std::optional<std::string> MoveFile(const fs::path& from, const fs::path& to,
+                                    const fs::path& store) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return std::nullopt;
+    if (errno != EXDEV) {
+        return "cannot move " + Quoted(from) + " to " + Quoted(to) + ": " + ErrnoText(errno);
+    }
+    ReadResult read = ReadFile(from);
+    if (read.status != ReadResult::Status::kOk)
+        return "cannot read " + Quoted(from) + ": " + read.why;
+    const fs::path temp = NewTempName(store, "move");
+    if (auto err = WriteDurable(temp, read.text)) return err;
+    if (::rename(temp.c_str(), to.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return "cannot rename " + Quoted(temp) + " to " + Quoted(to) + ": " + ErrnoText(err);
+    }
+    if (::unlink(from.c_str()) != 0) {
+        return "copied, but cannot remove " + Quoted(from) + ": " + ErrnoText(errno);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file, LogFn log)
@@ -469,9 +507,46 @@ nlohmann::json SettingsStore::ToJson() const {
 }
 
 std::filesystem::path SettingsStore::DefaultDirectory() {
+    return DataFolder("neatnest");
+}
+
+bool SettingsStore::MoveFormerDefaultStore(const std::string& fileName, const LogFn& log) {
+    const fs::path to = DefaultDirectory();
+    // The folder the game kept its data in before it was called Neat Nest.
+    const fs::path from = DataFolder("tidyup");
+    const fs::path oldFile = from / fileName;
+    const fs::path newFile = to / fileName;
+    if (Exists(newFile) || Exists(BackupOf(newFile))) return false;
+    if (!Exists(oldFile) && !Exists(BackupOf(oldFile))) return false;
+
+    auto say = [&log](const std::string& line) { LogLine(log, line); };
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (ec) {
+        say("settings not moved from " + Quoted(from) + ": cannot create folder " + Quoted(to) +
+            ": " + ec.message());
+        return false;
+    }
+    // The main file first: a move cut short then leaves the newest save in the new folder, and
+    // the old backup where it was.
+    std::optional<std::string> err;
+    for (const fs::path& file : {oldFile, BackupOf(oldFile)}) {
+        if (Exists(file) && (err = MoveFile(file, to / file.filename(), newFile))) break;
+    }
+    if (!err) err = SyncFolder(to);
+    if (err) {
+        say("settings not fully moved from " + Quoted(from) + " to " + Quoted(to) + ": " + *err);
+        return false;
+    }
+    ::rmdir(from.c_str());  // only when nothing else is left in it, and never through a link
+    say("settings moved from the game's former folder " + Quoted(from) + " to " + Quoted(to));
+    return true;
+}
+
+std::filesystem::path SettingsStore::DataFolder(const std::string& name) {
     // Relative values are to be ignored, as the XDG base directory rules say.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {
-        return fs::path(xdg) / "neatnest";
+        return fs::path(xdg) / name;
     }
     fs::path home;
     if (const char* env = std::getenv("HOME"); env && *env) {
@@ -487,16 +562,12 @@ std::filesystem::path SettingsStore::DefaultDirectory() {
         }
     }
     // With no home at all, keep the data next to where the game was started.
-    if (home.empty()) return fs::path("neatnest");
-    return home / ".local" / "share" / "neatnest";
+    if (home.empty()) return fs::path(name);
+    return home / ".local" / "share" / name;
 }
 
 void SettingsStore::Log(const std::string& line) const {
-    if (log_) {
-        log_(line);
-    } else {
-        std::cerr << line << std::endl;
-    }
+    LogLine(log_, line);
 }
 
 }  // namespace tidy

@@ -55,7 +55,16 @@ class SettingsStore {
     // $XDG_DATA_HOME/neatnest, or ~/.local/share/neatnest.
     static std::filesystem::path DefaultDirectory();
 
+    // Run before the store in DefaultDirectory() is opened. When that folder holds no store
+    // named fileName (nor its backup) and the folder the game used under its former name does,
+    // moves the store and its backup over and logs one line. A store already in the default
+    // folder is never replaced. True when a store was moved.
+    static bool MoveFormerDefaultStore(const std::string& fileName, const LogFn& log = {});
+
   private:
+    // DefaultDirectory() for a data folder called `name`.
+    static std::filesystem::path DataFolder(const std::string& name);
+
     using Value = std::variant<int, std::string>;
     using Values = std::map<std::string, Value>;
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -225,6 +227,123 @@ TEST_F(StoreTest, DefaultDirectoryFollowsXdgRules) {
     }
     restore("XDG_DATA_HOME", old_xdg);
     restore("HOME", old_home);
+}
+
+// The data folder under the game's former name: its store is moved to the new folder once.
+class FormerFolderTest : public StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (const char* xdg = std::getenv("XDG_DATA_HOME")) savedXdg_ = xdg;
+        ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+        fs::create_directories(dir_ / "data");
+    }
+    void TearDown() override {
+        savedXdg_ ? ::setenv("XDG_DATA_HOME", savedXdg_->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+        StoreTest::TearDown();
+    }
+
+    // Two saves: "level" is `level` in the main file and level - 1 in the backup.
+    void SaveTwice(const fs::path& file, int level) {
+        SettingsStore store = Open(file);
+        store.SetInt("level", level - 1);
+        ASSERT_TRUE(store.Save());
+        store.SetInt("level", level);
+        ASSERT_TRUE(store.Save());
+    }
+    bool Move() {
+        return SettingsStore::MoveFormerDefaultStore(
+            "settings.json", [this](const std::string& line) { log_.push_back(line); });
+    }
+
+    // Moves the store saved in the old folder and checks it arrived whole, once.
+    void ExpectMovedOnce() {
+        SaveTwice(OldDir() / "settings.json", 7);
+        log_.clear();
+        ASSERT_TRUE(Move());
+        ASSERT_EQ(log_.size(), 1u);
+        EXPECT_NE(log_[0].find(OldDir().string()), std::string::npos) << log_[0];
+        EXPECT_NE(log_[0].find(NewDir().string()), std::string::npos) << log_[0];
+        EXPECT_EQ(Names(NewDir()), (std::set<std::string>{"settings.json", "settings.json.bak"}));
+        EXPECT_FALSE(fs::exists(OldDir() / "settings.json"));
+        EXPECT_FALSE(fs::exists(OldDir() / "settings.json.bak"));
+        EXPECT_EQ(Open(SettingsStore::DefaultDirectory() / "settings.json").GetInt("level"), 7);
+        EXPECT_EQ(Open(NewDir() / "settings.json.bak").GetInt("level"), 6);
+
+        log_.clear();
+        EXPECT_FALSE(Move());
+        EXPECT_TRUE(log_.empty());
+    }
+
+    fs::path OldDir() const { return dir_ / "data" / "tidyup"; }
+    fs::path NewDir() const { return dir_ / "data" / "neatnest"; }
+
+    std::optional<std::string> savedXdg_;
+};
+
+TEST_F(FormerFolderTest, OldStoreIsMovedOnceAndRead) {
+    ExpectMovedOnce();
+    EXPECT_FALSE(fs::exists(OldDir())) << "the emptied old folder is removed";
+}
+
+TEST_F(FormerFolderTest, OldStoreOnAnotherFileSystemIsCopiedThenRemoved) {
+    // The old folder links to a folder in memory, so moving out of it crosses file systems.
+    std::string templ = "/dev/shm/store-XXXXXX";
+    if (!fs::is_directory("/dev/shm") || !::mkdtemp(templ.data()))
+        GTEST_SKIP() << "no /dev/shm to hold a second file system";
+    const fs::path elsewhere = templ;
+    struct stat a {
+    }, b{};
+    if (::stat(elsewhere.c_str(), &a) != 0 || ::stat(dir_.c_str(), &b) != 0 ||
+        a.st_dev == b.st_dev) {
+        fs::remove_all(elsewhere);
+        GTEST_SKIP() << "/dev/shm is on the same file system as " << dir_;
+    }
+    fs::create_directory_symlink(elsewhere, OldDir());
+    ExpectMovedOnce();
+    EXPECT_TRUE(fs::is_symlink(OldDir())) << "a link the player made is left alone";
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    fs::remove_all(elsewhere);
+}
+
+TEST_F(FormerFolderTest, StoreInTheNewFolderIsNeverReplaced) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> newFiles;  // left in the new folder before the move
+    };
+    const std::vector<Case> cases = {
+        {"main file and backup", {"settings.json", "settings.json.bak"}},
+        {"backup only", {"settings.json.bak"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_ / "data");
+        SaveTwice(OldDir() / "settings.json", 7);
+        SaveTwice(NewDir() / "settings.json", 3);
+        for (const char* name : {"settings.json", "settings.json.bak"}) {
+            if (std::find(c.newFiles.begin(), c.newFiles.end(), name) == c.newFiles.end())
+                fs::remove(NewDir() / name);
+        }
+        const std::string oldMain = ReadText(OldDir() / "settings.json");
+        const std::string oldBackup = ReadText(OldDir() / "settings.json.bak");
+        log_.clear();
+
+        EXPECT_FALSE(Move());
+        EXPECT_TRUE(log_.empty());
+        EXPECT_EQ(ReadText(OldDir() / "settings.json"), oldMain);
+        EXPECT_EQ(ReadText(OldDir() / "settings.json.bak"), oldBackup);
+        const std::set<std::string> left(c.newFiles.begin(), c.newFiles.end());
+        EXPECT_EQ(Names(NewDir()), left);
+        // The new folder's own store is what loads: 3 in the main file, 2 in its backup.
+        EXPECT_EQ(Open(NewDir() / "settings.json").GetInt("level"), left.size() == 2 ? 3 : 2);
+    }
+}
+
+TEST_F(FormerFolderTest, WithNeitherStoreTheGameStartsFresh) {
+    EXPECT_FALSE(Move());
+    EXPECT_TRUE(log_.empty());
+    EXPECT_FALSE(fs::exists(NewDir()));
+    EXPECT_EQ(Open(NewDir() / "settings.json").ToJson(), json::object());
 }
 
 // Two good saves leave version A as the backup and version B as the main file.
