@@ -28,7 +28,7 @@ double Seconds(const std::string& opt, const std::string& v) {
 std::string AppOptions::Usage() {
     return "usage: neatnest [options]\n"
            "\n"
-           "Starts the game in a window at its first scene. Options:\n"
+           "Starts Neat Nest in a window at its first scene. Options:\n"
            "  --headless            no window and no sound device; a virtual clock at 60 frames\n"
            "                        per second, as fast as the computer allows\n"
            "  --script FILE         play the commands in FILE (frames are then 1/60 s each)\n"

@@ -198,13 +198,58 @@ class Painter {
         const Affine design = Affine::Translate(F(layer["center"][0]), F(layer["center"][1])) *
                               Affine::Rotate(Opt(layer, "rot", 0.f)) * Affine::Scale(k, k) *
                               Affine::Translate(-0.5f * float(t.w), -0.5f * float(t.h));
-        const Rgba c = Color(layer, "color", alpha);
+        const Affine toPixels = Affine::Scale(s.sx, s.sy) * design;
+        if (layer.contains("outline")) {
+            // The glyph image is already at pixel size, so the width converts by the line height.
+            const float radius = Opt(layer, "outlineWidth", 2.f) / k;
+            const int pad = int(std::ceil(radius)) + 1;
+            std::vector<Image> ring;
+            ring.push_back(Spread(t, radius, pad));
+            Canvas(img).Draw(ring, toPixels * Affine::Translate(-float(pad), -float(pad)),
+                             Tinted(Color(layer, "outline", alpha)));
+        }
+        Canvas(img).Draw(levels, toPixels, Tinted(Color(layer, "color", alpha)));
+    }
+
+    static ColorOps Tinted(const Rgba& c) {
         ColorOps ops;
         ops.tint[0] = c.r;
         ops.tint[1] = c.g;
         ops.tint[2] = c.b;
         ops.alpha = c.a;
-        Canvas(img).Draw(levels, Affine::Scale(s.sx, s.sy) * design, ops);
+        return ops;
+    }
+
+    // White glyphs grown by `radius` px in every direction (a round pen, anti-aliased at its
+    // edge), on a picture `pad` px larger on each side.
+    static Image Spread(const Image& glyphs, float radius, int pad) {
+        Image out(glyphs.w + 2 * pad, glyphs.h + 2 * pad);
+        const int r = int(std::ceil(radius));
+        std::vector<float> pen;  // coverage of each offset within the pen's square
+        for (int dy = -r; dy <= r; ++dy) {
+            for (int dx = -r; dx <= r; ++dx) {
+                const float d = std::sqrt(float(dx * dx + dy * dy));
+                pen.push_back(std::clamp(radius + 0.5f - d, 0.f, 1.f));
+            }
+        }
+        for (int y = 0; y < glyphs.h; ++y) {
+            for (int x = 0; x < glyphs.w; ++x) {
+                const float a = glyphs.At(x, y)[3];
+                if (a <= 0.f) continue;
+                const float* w = pen.data();
+                for (int dy = -r; dy <= r; ++dy) {
+                    float* row = out.At(x + pad - r, y + pad + dy);
+                    for (int dx = 0; dx <= 2 * r; ++dx, ++w) {
+                        float& dst = row[dx * 4 + 3];
+                        dst = std::max(dst, a * *w);
+                    }
+                }
+            }
+        }
+        for (size_t i = 0; i < out.px.size(); i += 4) {
+            out.px[i] = out.px[i + 1] = out.px[i + 2] = out.px[i + 3];  // white, premultiplied
+        }
+        return out;
     }
 
     // A group paints its layers on a canvas of its own (the picture's canvas, or `frame`), then

@@ -127,6 +127,8 @@ const std::vector<LayerType>& Types() {
           {"color", Kind::Color, true},
           {"bold", Kind::Bool},
           {"rot", Kind::Number},
+          {"outline", Kind::Color},
+          {"outlineWidth", Kind::Positive},
           {"alpha", Kind::Unit}}},
         {"group",
          {{"group", Kind::Layers, true},

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -206,6 +208,57 @@ TEST(ArtRaster, TextIsWhiteAtTheLineHeightAsked) {
     std::unique_ptr<SDL_Surface, SurfaceDeleter> empty(
         tidy::art::RenderText("", 30, false, SharedFonts()));
     EXPECT_EQ(empty->w, 1);
+}
+
+TEST(ArtRaster, OutlinedTextGrowsByItsWidthUnderTheLetters) {
+    constexpr int kW = 200, kH = 60, kWidth = 4;
+    auto text = [](const char* color, const char* outline) {
+        std::string layer = R"({"text": "Nest", "center": [100, 30], "size": 40, "bold": true, )"
+                            R"("color": ")" +
+                            std::string(color) + "\"";
+        if (outline)
+            layer += R"(, "outline": ")" + std::string(outline) + R"(", "outlineWidth": )" +
+                     std::to_string(kWidth);
+        return Draw((R"({"size": [200, 60], "layers": [)" + layer + "}]}").c_str(), kW, kH);
+    };
+    const Surface plain = text("#000000", nullptr);
+    const Surface outlined = text("#000000", "#ffffff");
+    const Surface shadow = text("#00000000", "#ff0000");
+    // Distance to the nearest fully inked pixel of the plain letters, by brute force.
+    auto nearInk = [&](int x, int y, int reach) {
+        for (int v = std::max(0, y - reach); v <= std::min(kH - 1, y + reach); ++v) {
+            for (int u = std::max(0, x - reach); u <= std::min(kW - 1, x + reach); ++u) {
+                if (Px(plain, u, v)[3] > 128 &&
+                    (u - x) * (u - x) + (v - y) * (v - y) <= reach * reach)
+                    return true;
+            }
+        }
+        return false;
+    };
+    int ring = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const Uint8* p = Px(plain, x, y);
+            const Uint8* o = Px(outlined, x, y);
+            const Uint8* sh = Px(shadow, x, y);
+            if (p[3] == 255) {
+                // Inside the letters: the fill on top; with no fill, the outline colour.
+                EXPECT_LT(o[0], 40) << x << "," << y;
+                EXPECT_EQ(sh[3], 255);
+                EXPECT_GT(sh[0], 250);
+                EXPECT_EQ(sh[1], 0);
+            }
+            if (o[3] > 0) {
+                EXPECT_TRUE(nearInk(x, y, kWidth + 2))
+                    << "ink far from the letters at " << x << "," << y;
+            }
+            if (p[3] == 0 && o[3] == 255 && o[0] == 255) ++ring;
+        }
+    }
+    // The ring around "Nest" at 40 px is a few hundred pixels at the least.
+    EXPECT_GT(ring, 400);
+    EXPECT_GT(Coverage(outlined), Coverage(plain) + 400);
+    EXPECT_NEAR(Coverage(outlined), Coverage(shadow), 1.0);
 }
 
 TEST(ArtRaster, RefusesBadSizesSpecsAndFonts) {

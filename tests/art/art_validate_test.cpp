@@ -111,6 +111,7 @@ TEST(ArtValidateGood, AcceptsEveryLayerTypeAndDropsTheVariationSelector) {
         {"specks": [0, 0, 200, 100], "color": "#000000", "count": 10, "seed": 1, "size": [1, 3]},
         {"web": [190, 10, 40], "color": "#888888", "spokes": 6, "rings": 3, "arc": [90, 180]},
         {"text": "Hi", "center": [100, 50], "size": 20, "color": "#ffffff", "bold": true},
+        {"text": "Hi", "center": [100, 50], "size": 20, "color": "#ffffff", "outline": "#402010", "outlineWidth": 3},
         {"group": [{"rect": [0, 0, 10, 10], "color": "#ff0000"}], "frame": [10, 20], "rot": 90, "scale": [1, 2]}
       ]})");
     static Fonts fonts;
