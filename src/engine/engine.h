@@ -182,7 +182,6 @@ class Engine {
     void StartAndUpdate();
     void LateUpdateAll();
     void AdvanceAnimators();
-    const std::vector<DrawCmd>& RecordDrawList() const;  // builds and keeps this frame's list
 
     EngineOptions opts_;
     std::vector<std::unique_ptr<SceneNode>> roots_;
@@ -204,6 +203,8 @@ class Engine {
     std::unique_ptr<ContentLibrary> content_;
     std::unique_ptr<InputSystem> input_;
     RenderBackend* render_ = nullptr;
+    // Builds this frame's draw list and keeps it for LastDrawList.
+    const std::vector<DrawCmd>& RecordDrawList() const;
     mutable std::vector<DrawCmd> lastDraw_;
     mutable uint64_t drawnFrame_ = 0;  // the frame lastDraw_ shows
     RecordingAudio recorder_;
