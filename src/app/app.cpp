@@ -19,6 +19,7 @@
 #include "backend/sdl/sdl_window.h"
 #include "backend/sdl/texture_cache.h"
 #include "diagnostics/state_dump.h"
+#include "engine/drawn_entries.h"
 #include "engine/engine.h"
 #include "platform/content_error.h"
 #include "platform/display.h"
@@ -103,6 +104,7 @@ App::App(AppOptions options, GameHooks hooks)
 App::~App() {
     StateDump::Unregister("scene");
     StateDump::Unregister("store");
+    StateDump::Unregister("drawn");
     engine_.reset();
     audio_.reset();
     renderer_.reset();
@@ -155,6 +157,7 @@ int App::Run() {
         return Engine::CurrentOrNull() ? nlohmann::json(Scene::ActiveName()) : nlohmann::json();
     });
     StateDump::Register("store", [this] { return engine_->Store().ToJson(); });
+    StateDump::Register("drawn", [this] { return DrawnEntries(*engine_); });
     if (hooks_.install) hooks_.install(engine);
     if (hooks_.setAdFill) hooks_.setAdFill(options_.ads, seed);
 

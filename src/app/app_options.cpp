@@ -52,6 +52,9 @@ std::string AppOptions::Usage() {
            "drag X1 Y1 X2 Y2 [SECONDS], drag-node PATH X Y [SECONDS], drag-node PATH PATH2\n"
            "[SECONDS], back, pause, resume, quit, dump [FILE], expect KEY VALUE, screenshot FILE,\n"
            "call PATH OP [ARG] (a named message to a node).\n"
+           "A dump is the game's state as JSON; its \"drawn\" section lists what the last frame\n"
+           "drew, back to front (art or text, position, size, rotation, alpha, layer, order, "
+           "node).\n"
            "Positions are pixels of a 1280 x 720 screen, origin top-left.\n";
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/content_library.h"
 #include "engine/engine.h"
+#include "engine/node_parts.h"
 #include "platform/particles.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
@@ -11,45 +12,72 @@
 namespace tidy {
 
 namespace {
-struct Keyed {
-    int layer;
-    int order;
-    int index;
-    DrawCmd cmd;
-};
-
 struct Walk {
-    const Engine& e;
-    std::vector<Keyed> out;
+    std::vector<DrawCmd>& out;
     int index = 0;
 
     void Node(SceneNode* n, float groupAlpha, const Canvas* canvas, bool clip, Vec2 cmin,
               Vec2 cmax) {
         if (!n->ActiveSelf() || n->IsDestroyed()) return;
-        if (auto* g = n->GetComponent<CanvasGroup>()) groupAlpha *= g->alpha;
-        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) canvas = c;
-        Vec3 wp = n->WorldPosition();
-        Vec3 ls = n->LossyScale();
-        float rot = n->WorldRotation();
-        auto* rt = n->GetComponent<RectTransform>();
-        Vec2 rcenter{wp.x, wp.y}, rsize;
-        if (rt) {
-            Rect r = rt->LocalRect();
-            rsize = {std::fabs(r.w * ls.x) / kPxPerUnit, std::fabs(r.h * ls.y) / kPxPerUnit};
-            rcenter = {wp.x + (r.x + r.w / 2) * ls.x / kPxPerUnit,
-                       wp.y + (r.y + r.h / 2) * ls.y / kPxPerUnit};
+        const int my = index++;
+        NodeParts parts = NodeParts::Of(*n);
+        if (parts.group) groupAlpha *= parts.group->alpha;
+        if (parts.canvas && parts.canvas->enabled()) canvas = parts.canvas;
+        auto* rt = parts.rect;
+        Mask* mask = parts.mask && parts.mask->enabled() ? parts.mask : nullptr;
+        // Most nodes draw nothing; their world transform is not needed.
+        if ((parts.kinds & NodeParts::kDrawn) || (mask && rt)) {
+            Vec3 wp = n->WorldPosition();
+            Vec3 ls = n->LossyScale();
+            float rot = n->WorldRotation();
+            Vec2 rcenter{wp.x, wp.y}, rsize;
+            if (rt) {
+                Rect r = rt->LocalRect();
+                rsize = {std::fabs(r.w * ls.x) / kPxPerUnit, std::fabs(r.h * ls.y) / kPxPerUnit};
+                rcenter = {wp.x + (r.x + r.w / 2) * ls.x / kPxPerUnit,
+                           wp.y + (r.y + r.h / 2) * ls.y / kPxPerUnit};
+            }
+            if (parts.kinds & NodeParts::kDrawn)
+                Drawables(*n, parts, my, {wp, ls, rot, rcenter, rsize}, groupAlpha, canvas, clip,
+                          cmin, cmax);
+            if (mask && rt) {
+                Vec2 mn{rcenter.x - rsize.x / 2, rcenter.y - rsize.y / 2};
+                Vec2 mx{rcenter.x + rsize.x / 2, rcenter.y + rsize.y / 2};
+                if (clip) {
+                    mn = {std::max(mn.x, cmin.x), std::max(mn.y, cmin.y)};
+                    mx = {std::min(mx.x, cmax.x), std::min(mx.y, cmax.y)};
+                }
+                clip = true;
+                cmin = mn;
+                cmax = mx;
+            }
         }
-        int layer = canvas ? SortingLayerIndex(canvas->sortingLayer) : 1;
-        int order = canvas ? canvas->sortingOrder : 0;
-        auto add = [&](int l, int o, DrawCmd cmd) {
+        for (auto& c : n->Children()) Node(c.get(), groupAlpha, canvas, clip, cmin, cmax);
+    }
+
+    struct Place {
+        Vec3 wp, ls;
+        float rot;
+        Vec2 rcenter, rsize;  // the node's rectangle, when it has one
+    };
+
+    void Drawables(const SceneNode& n, const NodeParts& parts, int my, const Place& at,
+                   float groupAlpha, const Canvas* canvas, bool clip, Vec2 cmin, Vec2 cmax) {
+        const Vec3 wp = at.wp, ls = at.ls;
+        const DrawKey uiKey = DrawKey::ForCanvas(canvas, my);
+        auto add = [&](DrawKey key, DrawCmd cmd) {
             cmd.clip = clip;
             cmd.clipMin = cmin;
             cmd.clipMax = cmax;
-            out.push_back({l, o, index++, std::move(cmd)});
+            cmd.key = key;
+            cmd.node = n.Id();
+            out.push_back(std::move(cmd));
         };
-        for (auto& comp : n->Components()) {
+        for (auto& comp : n.Components()) {
             if (!comp->enabled()) continue;
-            if (auto* sr = dynamic_cast<SpriteRenderer*>(comp.get())) {
+            const uint32_t kinds = NodeParts::KindsOf(*comp);
+            if (kinds & NodeParts::kSprite) {
+                auto* sr = static_cast<SpriteRenderer*>(comp.get());
                 if (sr->sprite.empty()) continue;
                 DrawCmd d;
                 d.kind = DrawCmd::kSprite;
@@ -57,42 +85,45 @@ struct Walk {
                 Vec2 ns = sr->NativeSize();
                 d.center = {wp.x, wp.y};
                 d.size = {std::fabs(ns.x * ls.x), std::fabs(ns.y * ls.y)};
-                d.rotation = rot;
+                d.rotation = at.rot;
                 d.color = sr->color;
                 d.color.a *= groupAlpha;
                 d.flipX = sr->flipX != (ls.x < 0);
                 if (d.color.a > 0.001f)
-                    add(std::max(0, SortingLayerIndex(sr->sortingLayer)), sr->sortingOrder, d);
-            } else if (auto* img = dynamic_cast<Image*>(comp.get())) {
+                    add(DrawKey::ForRenderer(sr->sortingLayer, sr->sortingOrder, my), d);
+            } else if (kinds & NodeParts::kImage) {
+                auto* img = static_cast<Image*>(comp.get());
                 if (img->sprite.empty() && img->color.a <= 0.001f) continue;
-                if (auto* m = n->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic)
-                    continue;
+                if (parts.mask && parts.mask->enabled() && !parts.mask->showMaskGraphic) continue;
                 DrawCmd d;
                 d.kind = DrawCmd::kImage;
                 d.art = img->sprite;
-                d.center = rcenter;
-                d.size = rsize;
-                d.rotation = rot;
+                d.center = at.rcenter;
+                d.size = at.rsize;
+                d.rotation = at.rot;
                 d.color = img->color;
                 d.color.a *= groupAlpha;
                 d.fillMethod = img->fillMethod;
                 d.fillAmount = img->fillAmount;
                 d.flipX = ls.x < 0;
-                if (d.color.a > 0.001f) add(layer, order, d);
-            } else if (auto* txt = dynamic_cast<Text*>(comp.get())) {
+                if (d.color.a > 0.001f) add(uiKey, d);
+            } else if (kinds & NodeParts::kText) {
+                auto* txt = static_cast<Text*>(comp.get());
                 if (txt->text.empty()) continue;
                 DrawCmd d;
                 d.kind = DrawCmd::kText;
                 d.art = txt->text;
-                d.center = rcenter;
-                d.size = rsize;
+                d.center = at.rcenter;
+                d.size = at.rsize;
                 d.color = txt->color;
                 d.color.a *= groupAlpha;
                 d.fontSize = static_cast<int>(txt->fontSize * std::fabs(ls.y));
                 d.bold = txt->bold;
                 d.align = txt->alignment;
-                if (d.color.a > 0.001f) add(layer, order, d);
-            } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp.get())) {
+                if (d.color.a > 0.001f) add(uiKey, d);
+            } else if (kinds & NodeParts::kParticles) {
+                auto* ps = static_cast<ParticleSystem*>(comp.get());
+                const DrawKey key = DrawKey::ForRenderer(ps->sortingLayer, ps->sortingOrder, my);
                 for (auto& p : ps->Particles()) {
                     DrawCmd d;
                     d.kind = DrawCmd::kParticle;
@@ -102,38 +133,32 @@ struct Walk {
                     d.size = {ps->size * (0.5f + 0.5f * life), ps->size * (0.5f + 0.5f * life)};
                     d.color = ps->color;
                     d.color.a *= life * groupAlpha;
-                    add(std::max(0, SortingLayerIndex(ps->sortingLayer)), ps->sortingOrder, d);
+                    add(key, d);
                 }
             }
         }
-        if (auto* m = n->GetComponent<Mask>(); m && m->enabled() && rt) {
-            Vec2 mn{rcenter.x - rsize.x / 2, rcenter.y - rsize.y / 2};
-            Vec2 mx{rcenter.x + rsize.x / 2, rcenter.y + rsize.y / 2};
-            if (clip) {
-                mn = {std::max(mn.x, cmin.x), std::max(mn.y, cmin.y)};
-                mx = {std::min(mx.x, cmax.x), std::min(mx.y, cmax.y)};
-            }
-            clip = true;
-            cmin = mn;
-            cmax = mx;
-        }
-        for (auto& c : n->Children()) Node(c.get(), groupAlpha, canvas, clip, cmin, cmax);
     }
 };
 }  // namespace
 
 std::vector<DrawCmd> Engine::BuildDrawList() const {
-    Walk w{*this, {}, 0};
-    for (auto& r : roots_) w.Node(r.get(), 1.0f, nullptr, false, {}, {});
-    std::stable_sort(w.out.begin(), w.out.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.order != b.order) return a.order < b.order;
-        return a.index < b.index;
-    });
     std::vector<DrawCmd> cmds;
-    cmds.reserve(w.out.size());
-    for (auto& k : w.out) cmds.push_back(std::move(k.cmd));
+    Walk w{cmds};
+    for (auto& r : roots_) w.Node(r.get(), 1.0f, nullptr, false, {}, {});
+    // Stable: the commands of one node keep the order of its components.
+    std::stable_sort(cmds.begin(), cmds.end(),
+                     [](const DrawCmd& a, const DrawCmd& b) { return a.key < b.key; });
     return cmds;
+}
+
+const std::vector<DrawCmd>& Engine::RecordDrawList() const {
+    lastDraw_ = BuildDrawList();
+    drawnFrame_ = frame_;
+    return lastDraw_;
+}
+
+const std::vector<DrawCmd>& Engine::LastDrawList() const {
+    return drawnFrame_ == frame_ ? lastDraw_ : RecordDrawList();
 }
 
 }  // namespace tidy

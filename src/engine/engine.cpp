@@ -462,7 +462,7 @@ void Engine::Step(float dt) {
     RunSequences(false);
     AdvanceAnimators();
     LateUpdateAll();
-    if (render_) render_->Render(BuildDrawList());
+    if (render_) render_->Render(RecordDrawList());
     RunSequences(true);
     CollectDestroyed();
     if (!pendingScene_.empty()) {

@@ -5,7 +5,7 @@
 //   2. Start for components that have not started, then Update
 //   3. repeating calls that are due, then sequences waiting for a frame or for seconds
 //   4. animators advance; LateUpdate
-//   5. render (when a backend is attached)
+//   5. render (when a backend is attached), keeping the draw list for LastDrawList
 //   6. sequences waiting for the end of the frame
 //   7. nodes destroyed during the frame are removed
 //   8. a pending scene load is applied (the scene is replaced; nodes that survive loads stay,
@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/draw_cmd.h"
 #include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/sequence.h"
@@ -31,30 +32,6 @@ class SettingsStore;
 class ContentLibrary;
 class AudioSource;
 class InputSystem;
-
-// What the renderer draws, back to front.
-struct DrawCmd {
-    enum Kind { kSprite, kImage, kText, kParticle } kind = kSprite;
-    std::string art;  // art id (sprite, image, particle) or the text itself
-    Vec2 center;      // world units
-    Vec2 size;        // world units (unrotated)
-    float rotation = 0;
-    Color color;
-    bool flipX = false;
-    int fillMethod = 0;
-    float fillAmount = 1;
-    int fontSize = 0;  // px, text only
-    bool bold = false;
-    int align = 1;
-    bool clip = false;
-    Vec2 clipMin, clipMax;  // world units
-};
-
-class RenderBackend {
-  public:
-    virtual ~RenderBackend() = default;
-    virtual void Render(const std::vector<DrawCmd>& cmds) = 0;
-};
 
 class AudioBackend {
   public:
@@ -169,8 +146,12 @@ class Engine {
     AudioBackend& Audio() { return *audio_; }
     RecordingAudio* Recorder() { return &recorder_; }
 
-    // Draw list of the current frame (also used by the pointer hit test for ordering).
+    // Draw list of the tree as it stands now, back to front.
     std::vector<DrawCmd> BuildDrawList() const;
+    // What the last frame drew, as a window shows it. Headless, it is built on the first request
+    // after a frame, from the tree as that frame left it: building it every frame would cost
+    // more than an idle frame itself.
+    const std::vector<DrawCmd>& LastDrawList() const;
 
     // Every live component, in tree order (roots first to last, depth first).
     void ForEachComponent(const std::function<bool(Component*)>& fn) const;
@@ -222,6 +203,10 @@ class Engine {
     std::unique_ptr<ContentLibrary> content_;
     std::unique_ptr<InputSystem> input_;
     RenderBackend* render_ = nullptr;
+    // Builds this frame's draw list and keeps it for LastDrawList.
+    const std::vector<DrawCmd>& RecordDrawList() const;
+    mutable std::vector<DrawCmd> lastDraw_;
+    mutable uint64_t drawnFrame_ = 0;  // the frame lastDraw_ shows
     RecordingAudio recorder_;
     AudioBackend* audio_ = &recorder_;
     Engine* previous_ = nullptr;

@@ -1,9 +1,11 @@
 #include "engine/input_system.h"
 
 #include <cmath>
-#include <tuple>
+#include <functional>
 
+#include "engine/draw_key.h"
 #include "engine/engine.h"
+#include "engine/node_parts.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/screen.h"
@@ -21,26 +23,33 @@ void InputSystem::BeginFrame() {
 SceneNode* InputSystem::HitTest(Vec2 screen) const {
     Vec3 w3 = Screen::ScreenToWorld({screen.x, screen.y, 10});
     Vec2 w{w3.x, w3.y};
-    using Key = std::tuple<int, int, int>;
     SceneNode* best = nullptr;
-    Key bestKey{-1, 0, 0};
+    DrawKey bestKey{-1, 0, 0};
     int index = 0;
+    auto consider = [&](SceneNode* n, DrawKey k) {
+        if (k > bestKey) {
+            bestKey = k;
+            best = n;
+        }
+    };
+    // The same walk as the draw list's, so tree order numbers the nodes alike.
     std::function<void(SceneNode*, const Canvas*, bool)> walk =
         [&](SceneNode* n, const Canvas* canvas, bool blocked) {
             if (!n->ActiveSelf() || n->IsDestroyed()) return;
-            if (auto* g = n->GetComponent<CanvasGroup>(); g && !g->blocksRaycasts) blocked = true;
-            if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) canvas = c;
-            int my = index++;
+            const int my = index++;
+            NodeParts parts = NodeParts::Of(*n);
+            if (parts.group && !parts.group->blocksRaycasts) blocked = true;
+            if (parts.canvas && parts.canvas->enabled()) canvas = parts.canvas;
             // UI graphics that catch rays.
-            if (!blocked && canvas) {
+            if (!blocked && canvas && parts.rect && (parts.kinds & NodeParts::kGraphic)) {
                 bool target = false;
                 for (auto& comp : n->Components())
-                    if (auto* g = dynamic_cast<Graphic*>(comp.get());
-                        g && g->enabled() && g->raycastTarget)
-                        target = true;
-                auto* rt = n->GetComponent<RectTransform>();
-                if (target && rt) {
-                    Rect r = rt->LocalRect();
+                    if (NodeParts::KindsOf(*comp) & NodeParts::kGraphic) {
+                        auto* g = static_cast<Graphic*>(comp.get());
+                        if (g->enabled() && g->raycastTarget) target = true;
+                    }
+                if (target) {
+                    Rect r = parts.rect->LocalRect();
                     Vec3 wp = n->WorldPosition();
                     Vec3 s = n->LossyScale();
                     float x0 = wp.x + r.x * s.x / kPxPerUnit,
@@ -48,28 +57,21 @@ SceneNode* InputSystem::HitTest(Vec2 screen) const {
                     float y0 = wp.y + r.y * s.y / kPxPerUnit,
                           y1 = wp.y + (r.y + r.h) * s.y / kPxPerUnit;
                     if (w.x >= std::min(x0, x1) && w.x <= std::max(x0, x1) &&
-                        w.y >= std::min(y0, y1) && w.y <= std::max(y0, y1)) {
-                        Key k{SortingLayerIndex(canvas->sortingLayer), canvas->sortingOrder, my};
-                        if (k > bestKey) {
-                            bestKey = k;
-                            best = n;
-                        }
-                    }
+                        w.y >= std::min(y0, y1) && w.y <= std::max(y0, y1))
+                        consider(n, DrawKey::ForCanvas(canvas, my));
                 }
             }
             // Colliders, ordered by the node's own sprite.
-            for (auto& comp : n->Components()) {
-                auto* col = dynamic_cast<Collider2D*>(comp.get());
-                if (!col || !col->enabled() || !col->Contains(w)) continue;
-                Key k{1, 0, my};
-                if (auto* sr = n->GetComponent<SpriteRenderer>())
-                    k = {std::max(0, SortingLayerIndex(sr->sortingLayer)), sr->sortingOrder, my};
-                if (k > bestKey) {
-                    bestKey = k;
-                    best = n;
+            if (parts.kinds & NodeParts::kCollider)
+                for (auto& comp : n->Components()) {
+                    if (!(NodeParts::KindsOf(*comp) & NodeParts::kCollider)) continue;
+                    auto* col = static_cast<Collider2D*>(comp.get());
+                    if (!col->enabled() || !col->Contains(w)) continue;
+                    consider(n, parts.sprite ? DrawKey::ForRenderer(parts.sprite->sortingLayer,
+                                                                    parts.sprite->sortingOrder, my)
+                                             : DrawKey{DrawKey::kDefaultLayer, 0, my});
+                    break;
                 }
-                break;
-            }
             for (auto& c : n->Children()) walk(c.get(), canvas, blocked);
         };
     for (SceneNode* r : engine_.Roots()) walk(r, nullptr, false);
