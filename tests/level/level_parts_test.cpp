@@ -1,0 +1,66 @@
+// The level's parts on a started room: the task count and the hint pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/messages.h"
+#include "platform/scene.h"
+#include "room_fixture.h"
+#include "state/game_data.h"
+
+namespace tidy::test {
+namespace {
+
+int DrawnWithArt(const std::vector<DrawCmd>& drawn, const std::string& art) {
+    return static_cast<int>(
+        std::count_if(drawn.begin(), drawn.end(), [&](const DrawCmd& d) { return d.art == art; }));
+}
+
+TEST_F(RoomFixture, TaskCompletedCountsUpToTheTotalAndNeverPast) {
+    StartRoom(1);  // 24 tasks
+    Seconds(2.1f);
+    for (int i = 0; i < 23; ++i) SendMessage(Scene::MainCamera(), "TaskCompleted", Vec3{1, 2, 0});
+    EXPECT_EQ(GameData::CompletedTasks, 23);
+    EXPECT_EQ(Room().txtCompletedTasks->text, "23");
+    EXPECT_FALSE(Logged("All tasks done; the level end is not built yet"));
+    // The last task, and one that comes after it, both leave the count at the total.
+    for (int i = 0; i < 2; ++i) SendMessage(Scene::MainCamera(), "TaskCompleted", Vec3{1, 2, 0});
+    EXPECT_EQ(GameData::CompletedTasks, 24);
+    EXPECT_EQ(Room().txtCompletedTasks->text, "24");
+    EXPECT_EQ(
+        std::count(logs.begin(), logs.end(), "All tasks done; the level end is not built yet"), 1);
+}
+
+TEST_F(RoomFixture, HintPicturesAreDrawnOnlyWhileTheLayerIsShownAndForgetGoneNodes) {
+    StartRoom(1);
+    Hints& hints = Room().hints;
+    auto find = [&](const std::string& name) -> SceneNode* {
+        for (const auto& r : hints.HintSprites)
+            if (r && r->node().Name() == name) return &r->node();
+        return nullptr;
+    };
+    SceneNode* pillow = find("HLP_Pillow_B");
+    ASSERT_NE(pillow, nullptr);
+    const std::string pillowArt = pillow->GetComponent<SpriteRenderer>()->sprite;
+    EXPECT_EQ(DrawnWithArt(Drawn(), pillowArt), 0);
+    SendMessage(Scene::MainCamera(), "DevToggleHint");
+    EXPECT_EQ(DrawnWithArt(Drawn(), pillowArt), 1);
+
+    // A picture whose node is gone reads as null; showing and hiding skip it.
+    const size_t count = hints.HintSprites.size();
+    find("HLP_Picture1")->Destroy();
+    engine->Step(frame);
+    EXPECT_EQ(hints.HintSprites.size(), count);
+    EXPECT_EQ(find("HLP_Picture1"), nullptr);
+    EXPECT_EQ(std::count_if(hints.HintSprites.begin(), hints.HintSprites.end(),
+                            [](const Ref<SpriteRenderer>& r) { return !r; }),
+              1);
+    SendMessage(Scene::MainCamera(), "DevToggleHint");
+    EXPECT_EQ(DrawnWithArt(Drawn(), pillowArt), 0);
+    SendMessage(Scene::MainCamera(), "DevToggleHint");
+    EXPECT_EQ(DrawnWithArt(Drawn(), pillowArt), 1);
+    EXPECT_EQ(pillow->GetComponent<SpriteRenderer>()->color.a, 1.0f);
+}
+
+}  // namespace
+}  // namespace tidy::test
