@@ -1,4 +1,5 @@
-// The level's parts on a started room: the task count and the hint pictures.
+// The level's parts on a started room (the task count, the hint pictures) and the harness's
+// hands on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +61,35 @@ TEST_F(RoomFixture, HintPicturesAreDrawnOnlyWhileTheLayerIsShownAndForgetGoneNod
     SendMessage(Scene::MainCamera(), "DevToggleHint");
     EXPECT_EQ(DrawnWithArt(Drawn(), pillowArt), 1);
     EXPECT_EQ(pillow->GetComponent<SpriteRenderer>()->color.a, 1.0f);
+}
+
+// Records what the harness's hands deliver to a node.
+class HandsProbe : public Component {
+  public:
+    const char* TypeName() const override { return "HandsProbe"; }
+    uint32_t PointerEvents() const override {
+        return kPointerClick | kBeginDrag | kDrag | kEndDrag;
+    }
+    void OnPointerClick(const PointerEvent&) override { log.push_back("click"); }
+    void OnBeginDrag(const PointerEvent&) override { log.push_back("begin"); }
+    void OnDrag(const PointerEvent& e) override { last = e.position; }
+    void OnEndDrag(const PointerEvent&) override { log.push_back("end"); }
+    std::vector<std::string> log;
+    Vec2 last;
+};
+
+// The harness's tap and drag reach a room item as a player's finger would.
+TEST_F(RoomFixture, TapAndDragReachARoomItem) {
+    StartRoom(1);
+    SceneNode* candle = Scene::Find("ImageBG/Room1/A24/Candle");
+    ASSERT_NE(candle, nullptr);
+    auto* probe = candle->AddComponent<HandsProbe>();
+    Tap("ImageBG/Room1/A24/Candle");
+    EXPECT_EQ(probe->log, std::vector<std::string>{"click"});
+    probe->log.clear();
+    Drag("ImageBG/Room1/A24/Candle", {900, 200});
+    EXPECT_EQ(probe->log, (std::vector<std::string>{"begin", "end"}));
+    EXPECT_EQ(probe->last, (Vec2{900, 200}));
 }
 
 }  // namespace
