@@ -6,6 +6,7 @@
 
 #include "platform/messages.h"
 #include "platform/scene.h"
+#include "pointer_probe.h"
 #include "room_fixture.h"
 #include "state/game_data.h"
 
@@ -63,27 +64,12 @@ TEST_F(RoomFixture, HintPicturesAreDrawnOnlyWhileTheLayerIsShownAndForgetGoneNod
     EXPECT_EQ(pillow->GetComponent<SpriteRenderer>()->color.a, 1.0f);
 }
 
-// Records what the harness's hands deliver to a node.
-class HandsProbe : public Component {
-  public:
-    const char* TypeName() const override { return "HandsProbe"; }
-    uint32_t PointerEvents() const override {
-        return kPointerClick | kBeginDrag | kDrag | kEndDrag;
-    }
-    void OnPointerClick(const PointerEvent&) override { log.push_back("click"); }
-    void OnBeginDrag(const PointerEvent&) override { log.push_back("begin"); }
-    void OnDrag(const PointerEvent& e) override { last = e.position; }
-    void OnEndDrag(const PointerEvent&) override { log.push_back("end"); }
-    std::vector<std::string> log;
-    Vec2 last;
-};
-
 // The harness's tap and drag reach a room item as a player's finger would.
 TEST_F(RoomFixture, TapAndDragReachARoomItem) {
     StartRoom(1);
     SceneNode* candle = Scene::Find("ImageBG/Room1/A24/Candle");
     ASSERT_NE(candle, nullptr);
-    auto* probe = candle->AddComponent<HandsProbe>();
+    auto* probe = candle->AddComponent<PointerProbe>();
     Tap("ImageBG/Room1/A24/Candle");
     EXPECT_EQ(probe->log, std::vector<std::string>{"click"});
     probe->log.clear();
