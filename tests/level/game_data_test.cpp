@@ -20,11 +20,11 @@ class GameDataTest : public GameHarness {
         if (engine) engine->SendApplicationQuit();
         engine.reset();
         ResetGameStatics();
-        EngineSpec spec;
-        spec.content = dir;  // no content: only the store is used
-        spec.installGame = false;
-        spec.tutorialDone = false;
-        StartEngine(spec);
+        HarnessOptions options;
+        options.content = dir;  // no content: only the store is used
+        options.installGame = false;
+        options.tutorialDone = false;
+        StartEngine(options);
     }
     SettingsStore& Store() { return engine->Store(); }
 };

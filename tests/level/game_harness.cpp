@@ -51,17 +51,17 @@ void GameHarness::TearDown() {
     std::filesystem::remove_all(dir, ec);
 }
 
-Engine& GameHarness::StartEngine(const EngineSpec& spec) {
+Engine& GameHarness::StartEngine(const HarnessOptions& options) {
     engine.reset();
     EngineOptions o;
-    o.contentDir = spec.content;
+    o.contentDir = options.content;
     o.storeFile = dir / "settings.json";
-    o.seed = spec.seed;
-    o.screenWidth = spec.width;
-    o.screenHeight = spec.height;
+    o.seed = options.seed;
+    o.screenWidth = options.width;
+    o.screenHeight = options.height;
     engine = std::make_unique<Engine>(o);
-    if (spec.installGame) InstallGame(*engine);
-    if (spec.tutorialDone) engine->Store().SetInt("TUTORIAL", 1);
+    if (options.installGame) InstallGame(*engine);
+    if (options.tutorialDone) engine->Store().SetInt("TUTORIAL", 1);
     return *engine;
 }
 

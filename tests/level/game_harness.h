@@ -17,7 +17,7 @@ namespace tidy::test {
 // tables lose their source here.
 void ResetGameStatics();
 
-struct EngineSpec {
+struct HarnessOptions {
     std::filesystem::path content = NEATNEST_CONTENT_DIR;
     bool installGame = true;
     bool tutorialDone = true;  // stores "TUTORIAL" = 1; the tutorial has its own tests
@@ -33,7 +33,7 @@ class GameHarness : public ::testing::Test {
     void TearDown() override;
 
     // Replaces any running engine with a new one on the same store file.
-    Engine& StartEngine(const EngineSpec& spec = {});
+    Engine& StartEngine(const HarnessOptions& options = {});
     // Loads `scene` at once and runs the frame in which its components start.
     void LoadNow(const std::string& scene);
     // Fixed frames of `frame` seconds for about `s` seconds.

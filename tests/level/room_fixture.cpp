@@ -10,11 +10,11 @@ namespace tidy::test {
 void RoomFixture::StartRoom(int room, uint64_t seed, int w, int h) {
     engine.reset();
     ResetGameStatics();
-    EngineSpec spec;
-    spec.seed = seed;
-    spec.width = w;
-    spec.height = h;
-    StartEngine(spec);
+    HarnessOptions options;
+    options.seed = seed;
+    options.width = w;
+    options.height = h;
+    StartEngine(options);
     SetDevelopmentRoom(room);
     LoadNow("Room");
 }

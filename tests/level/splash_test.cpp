@@ -22,11 +22,11 @@ class SplashTest : public GameHarness {
             << R"({"nodes":[{"name":"HomeMarker"}]})";
     }
     void Boot(int stored) {
-        EngineSpec spec;
-        spec.content = dir / "content";
-        spec.tutorialDone = false;
-        spec.seed = 0;
-        StartEngine(spec);
+        HarnessOptions options;
+        options.content = dir / "content";
+        options.tutorialDone = false;
+        options.seed = 0;
+        StartEngine(options);
         if (stored > 0) engine->Store().SetInt("appStartedNumber", stored);
         engine->RequestLoad("Splash", false);
         engine->ApplyPendingLoad();
