@@ -29,9 +29,9 @@ class CleaningTool : public Component {
     // The tools of a room by slot: duster, brush, sponge for rooms 1 to 8.
     static std::array<ToolType, 3> ReturnRoomTools(int room);
 
-    // Whether the tool may be picked up now: the level's gate, then its own state. A drag begin
-    // that is refused for running out of time leaves the shared cleaning flag alone; any other
-    // drag begin clears it first, also one that is then refused.
+    // Whether the tool may be picked up now: the level's gate, then its own state (used up,
+    // already dragged). A drag begin stops at OutOfTime before it clears the shared cleaning
+    // flag, and clears it before it stops for any other refusal.
     GateVerdict PickUpGate() const;
 
     // First frame: clears the shared flags, seats the tool in its slot and remembers the slot.
