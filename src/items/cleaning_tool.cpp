@@ -12,6 +12,13 @@ std::array<ToolType, 3> CleaningTool::ReturnRoomTools(int room) {
     return {ToolType::none, ToolType::none, ToolType::none};
 }
 
+GateVerdict CleaningTool::PickUpGate() const {
+    GateVerdict v = InputGate::ToolDragBegin(ToolNo);
+    if (!Passes(v)) return v;
+    if (bIskoriscen || bDrag) return GateVerdict::Busy;
+    return v;
+}
+
 void CleaningTool::Start() {
     bCleaning = false;
     bDrag = false;

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 
+#include "level/input_gate.h"
 #include "platform/scene.h"
 #include "state/item_data.h"
 
@@ -27,6 +28,11 @@ class CleaningTool : public Component {
 
     // The tools of a room by slot: duster, brush, sponge for rooms 1 to 8.
     static std::array<ToolType, 3> ReturnRoomTools(int room);
+
+    // Whether the tool may be picked up now: the level's gate, then its own state (used up,
+    // already dragged). A drag begin stops at OutOfTime before it clears the shared cleaning
+    // flag, and clears it before it stops for any other refusal.
+    GateVerdict PickUpGate() const;
 
     // First frame: clears the shared flags, seats the tool in its slot and remembers the slot.
     void Start() override;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "level/input_gate.h"
 #include "platform/scene.h"
 #include "state/item_data.h"
 
@@ -38,6 +39,17 @@ class Item : public Component {
     static inline bool bCleaning = false;
     static inline float TopBorder = 0;
     static inline float LeftBorder = 0;
+
+    // Whether a tap or a drag begin may act now: the item's own state first, then the level's
+    // gate. TutorialStep means it is the input the tutorial waits for, which moves its step on.
+    GateVerdict TapGate() const {
+        if (bTaskCompleted) return GateVerdict::Busy;
+        return InputGate::ItemTap(node().Name(), itemActionType);
+    }
+    GateVerdict DragBeginGate() const {
+        if (bTaskCompleted || bMovingBack) return GateVerdict::Busy;
+        return InputGate::ItemDragBegin(node().Name());
+    }
 
     void Bind(Fields& f) override { f.Field("SnapItemOffset", SnapItemOffset); }
 };

@@ -1,10 +1,18 @@
-// The level driver: turns the shared "Room" layout into room n when the scene starts, and holds
-// the level-wide state that items, tools, pop-ups and the timer share.
+// The level driver on the "Room" scene's main camera node. It receives the level's named
+// messages and button handlers and holds what the level's parts share: the level-wide statics
+// and the scene content's references. Each concern lives in its own part, in this folder:
+// set-up, task progress, hints, the out-of-time offer, pause and menus. The countdown
+// (GameTimer) and the tutorial (Tutorial) are components of their own on the same node.
 #pragma once
 #include <array>
 #include <string>
 #include <vector>
 
+#include "level/hints.h"
+#include "level/pause_menu.h"
+#include "level/room_setup.h"
+#include "level/task_progress.h"
+#include "level/time_offer.h"
 #include "platform/animation.h"
 #include "platform/scene.h"
 #include "platform/sprite.h"
@@ -43,36 +51,29 @@ class RoomScene : public Component {
     Ref<Button> btnHintsLeft;
     NodeRef psController;
 
-    // State kept by the code.
-    int videoBonusHints = 0;
-    int videoBonusTime = 0;
-    std::vector<SpriteRenderer*> HintSprites;
+    // State that more than one part uses.
     std::array<ToolType, 3> tools{ToolType::none, ToolType::none, ToolType::none};
-    bool bHintActivated = false;
-    bool bVideoBonusHintActivated = false;
-    std::string menuWatchVideoName;
+    std::string menuWatchVideoName;  // what a rewarded video pays for: "HintsButton" or "Time"
 
-    // Hides every hint picture and the hint layer at once.
-    void FadeOutHint2();
+    // The parts. Each one keeps its own state and works on the fields above.
+    RoomSetup setup{*this};
+    TaskProgress taskProgress{*this};
+    Hints hints{*this};
+    TimeOffer timeOffer{*this};
+    PauseMenu pauseMenu{*this};
 
-    // The sound button: switches sound off or on, shows the matching icon, then clicks (heard
-    // only when sound is now on).
-    void btnSoundClick();
-
-    // Development aid: shows or hides the finished room (the hint layer) at once.
-    void DevToggleHint();
+    // Messages and buttons, handed to the parts. Only what is built is registered, so a message
+    // no part handles yet is still dropped as the engine drops any unknown one.
+    void TaskCompleted(Vec3 itemPos) { taskProgress.TaskCompleted(itemPos); }
+    void btnSoundClick() { pauseMenu.btnSoundClick(); }
+    void DevToggleHint() { hints.DevToggleHint(); }
 
     // Vertical offset of the room picture in reference px; rooms outside 1 to 8 keep the layout's.
     static bool RoomOffset(int room, float& y);
 
-    void Awake() override;
-    void Start() override;
+    void Awake() override { setup.Awake(); }
+    void Start() override { setup.Start(); }
     void Bind(Fields& f) override;
-
-  private:
-    void CreateTools();
-    void CreateItems();
-    TimedSequence WaitStart();
 };
 
 }  // namespace tidy

@@ -4,6 +4,10 @@
 
 namespace tidy {
 
+bool Tutorial::Runs() {
+    return bTutorial && GameData::TutorialShown == 0;
+}
+
 void Tutorial::DestroyTut() {
     if (SceneNode* pointer = animPointer.Node())
         if (SceneNode* parent = pointer->Parent()) parent->Destroy();

@@ -14,6 +14,10 @@ class Tutorial : public Component {
     static inline int TutorialPhase = 0;
     static inline Tutorial* Instance = nullptr;
 
+    // The tutorial's rules apply: it runs and has never been completed (a forced replay makes
+    // the stored flag 0 on its first frame).
+    static bool Runs();
+
     Ref<Animator> animPointer;
     Ref<Button> btnHints;
     NodeRef F1Start, F1End, F2Start, F3Start, F3End, F4Start;
@@ -23,6 +27,11 @@ class Tutorial : public Component {
     void Start() override;
     void OnDestroy() override;
     void Bind(Fields& f) override;
+
+    // Not built yet; the tutorial issue adds here the demonstration, one step per run:
+    //   TimedSequence TutorialProgress();   started by name, chooses its step by TutorialPhase
+    //   (tool, tap, drag and hint steps) and keeps ct1, the duster of the demonstration.
+    // Until then the first frame only sets phase 1, and nothing moves it on.
 };
 
 }  // namespace tidy

@@ -5,23 +5,12 @@
 #include "platform/scene.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "pointer_probe.h"
 
 namespace tidy::test {
 namespace {
 
-class Touchable : public Component {
-  public:
-    const char* TypeName() const override { return "Touchable"; }
-    uint32_t PointerEvents() const override {
-        return kPointerClick | kBeginDrag | kDrag | kEndDrag;
-    }
-    void OnPointerClick(const PointerEvent&) override { log.push_back("click"); }
-    void OnBeginDrag(const PointerEvent&) override { log.push_back("begin"); }
-    void OnDrag(const PointerEvent& e) override { last = e.position; }
-    void OnEndDrag(const PointerEvent&) override { log.push_back("end"); }
-    std::vector<std::string> log;
-    Vec2 last;
-};
+using Touchable = PointerProbe;
 
 class InputTest : public EngineTest {
   protected:

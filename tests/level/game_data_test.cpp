@@ -2,40 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
-
-#include "engine/engine.h"
+#include "game_harness.h"
 #include "level/tutorial.h"
 #include "platform/settings_store.h"
 
 namespace tidy::test {
 namespace {
 
-class GameDataTest : public ::testing::Test {
+class GameDataTest : public GameHarness {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("neatnest-gamedata-" + std::to_string(rd()));
+        GameHarness::SetUp();
         Restart();
-    }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dir);
     }
     // A new run of the app on the same store: the statics start over.
     void Restart() {
         if (engine) engine->SendApplicationQuit();
         engine.reset();
-        EngineOptions o;
-        o.contentDir = dir;
-        o.storeFile = dir / "settings.json";
-        engine = std::make_unique<Engine>(o);
-        GameData::ResetForTests();
+        ResetGameStatics();
+        HarnessOptions options;
+        options.content = dir;  // no content: only the store is used
+        options.installGame = false;
+        options.tutorialDone = false;
+        StartEngine(options);
     }
     SettingsStore& Store() { return engine->Store(); }
-    std::filesystem::path dir;
-    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(GameDataTest, FreshInstallRunsTheTutorialAndRoomOneHas285Seconds) {

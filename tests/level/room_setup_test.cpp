@@ -10,24 +10,12 @@
 #include "platform/scene.h"
 #include "platform/sprite.h"
 #include "room_fixture.h"
+#include "state/game_data.h"
+#include "state/item_names.h"
+#include "state/items_data.h"
 
 namespace tidy::test {
 namespace {
-
-std::vector<std::string> Split(const std::string& s) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : s) {
-        if (c == ';') {
-            if (!cur.empty()) out.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
-}
 
 std::vector<Item*> LiveItems() {
     std::vector<Item*> items;
@@ -45,58 +33,68 @@ std::vector<Item*> LiveItems() {
 
 class RoomSetup : public RoomFixture, public ::testing::WithParamInterface<int> {};
 
+// What each room's table makes, counted by hand from the tables: tasks, seconds on the
+// countdown, and the clean rows of the duster, brush and sponge.
+struct RoomNumbers {
+    int tasks;
+    int seconds;
+    std::array<int, 3> toolActions;
+};
+const RoomNumbers kRooms[8] = {
+    {24, 285, {2, 2, 2}}, {27, 270, {2, 2, 2}}, {30, 255, {2, 2, 3}}, {35, 240, {2, 2, 2}},
+    {35, 225, {3, 3, 3}}, {39, 210, {3, 2, 2}}, {38, 195, {3, 3, 3}}, {39, 180, {3, 3, 3}},
+};
+
 TEST_P(RoomSetup, BuildsEveryRowOnItsAnchorsWithTheRightLayersAndCounts) {
     const int room = GetParam();
+    const RoomNumbers& want = kRooms[room - 1];
     StartRoom(room);
-    static const int totals[8] = {24, 27, 30, 35, 35, 39, 38, 39};
-    auto* rs = Scene::FindObjectOfType<RoomScene>();
-    ASSERT_NE(rs, nullptr);
-    EXPECT_EQ(GameData::TotalTasks, totals[room - 1]);
-    EXPECT_EQ(rs->txtAllTasks->text, std::to_string(totals[room - 1]));
+    RoomScene* rs = &Room();
+    EXPECT_EQ(GameData::TotalTasks, want.tasks);
+    EXPECT_EQ(rs->txtAllTasks->text, std::to_string(want.tasks));
     EXPECT_EQ(rs->txtCompletedTasks->text, "0");
-    EXPECT_EQ(GameData::TimeLeft, 300 - 15 * room);
+    EXPECT_EQ(GameData::TimeLeft, want.seconds);
     EXPECT_EQ(GameData::CurrentLevel, room);
+    EXPECT_EQ(RoomScene::ToolActionsLeft, want.toolActions);
 
     // Every row made one item, in table order, on one of its start anchors.
     auto items = LiveItems();
-    ASSERT_EQ(static_cast<int>(items.size()), totals[room - 1]);
-    std::array<int, 3> clean{0, 0, 0};
+    ASSERT_EQ(static_cast<int>(items.size()), want.tasks);
+    std::map<std::string, int> byLayer;
     size_t i = 0;
     for (const auto& entry : *ItemsData::ActiveRoom) {
         Item* it = items[i++];
         const ItemData& d = entry.data;
-        std::string name = entry.key.substr(0, entry.key.find('*'));
-        EXPECT_EQ(it->node().Name(), name);
-        auto starts = Split(d.START_POS_ANCHORS);
+        EXPECT_EQ(it->node().Name(), TemplateName(entry.key));
+        auto starts = SplitList(d.START_POS_ANCHORS);
         std::string anchor = it->node().Parent()->Name();
         EXPECT_NE(std::find(starts.begin(), starts.end(), anchor), starts.end())
             << entry.key << " on " << anchor;
         EXPECT_EQ(it->node().Parent()->Parent()->Name(), "Room" + std::to_string(room));
         EXPECT_EQ(it->itemActionType, d.ACTION);
-        float want =
-            d.END_ROT == ItemData::kKeepRotation ? static_cast<float>(d.START_ROT) : d.END_ROT;
-        EXPECT_EQ(it->endRotation, want) << entry.key;
         EXPECT_EQ(it->node().LocalScale(), (Vec3{d.SCALE.x, d.SCALE.y, 1})) << entry.key;
-        bool placed = d.ACTION == ItemActionType::move ||
-                      d.ACTION == ItemActionType::moveAndChangeSprite ||
-                      d.ACTION == ItemActionType::changeSprite;
-        EXPECT_EQ(static_cast<bool>(it->EndPosition), placed) << entry.key;
-        if (placed) {
+        float endRot =
+            d.END_ROT == ItemData::kKeepRotation ? static_cast<float>(d.START_ROT) : d.END_ROT;
+        EXPECT_EQ(it->endRotation, endRot) << entry.key;
+        bool endsOnAnchor = d.ACTION == ItemActionType::move ||
+                            d.ACTION == ItemActionType::moveAndChangeSprite ||
+                            d.ACTION == ItemActionType::changeSprite;
+        EXPECT_EQ(static_cast<bool>(it->EndPosition), endsOnAnchor) << entry.key;
+        if (it->EndPosition) {
             EXPECT_EQ(it->EndPosition->Name(), d.END_POS_ANCHOR);
         }
-        EXPECT_EQ(it->alternativeEndPositions.size(), Split(d.END_POS_ANCHOR2).size());
+        EXPECT_EQ(it->alternativeEndPositions.size(), SplitList(d.END_POS_ANCHOR2).size());
         Vec3 sp = it->StartPosition, wp = it->node().WorldPosition();
         EXPECT_NEAR(sp.x, wp.x, 1e-5);
         EXPECT_NEAR(sp.y, wp.y, 1e-5);
-        if (d.ACTION == ItemActionType::clean) {
-            int slot = d.TOOL == ToolType::duster ? 1 : d.TOOL == ToolType::brush ? 2 : 3;
-            EXPECT_EQ(it->node().Layer(), "Tool" + std::to_string(slot) + "Interact") << entry.key;
-            ++clean[static_cast<size_t>(slot - 1)];
-        } else {
-            EXPECT_EQ(it->node().Layer(), "Default") << entry.key;
-        }
+        ++byLayer[it->node().Layer()];
     }
-    EXPECT_EQ(RoomScene::ToolActionsLeft, clean);
+    // Each tool's dirt is on its slot's layer; everything else stays on the default one.
+    const auto& t = want.toolActions;
+    EXPECT_EQ(byLayer, (std::map<std::string, int>{{"Default", want.tasks - t[0] - t[1] - t[2]},
+                                                   {"Tool1Interact", t[0]},
+                                                   {"Tool2Interact", t[1]},
+                                                   {"Tool3Interact", t[2]}}));
 
     // The three tools sit in their slots.
     for (int k = 1; k <= 3; ++k) {
@@ -113,10 +111,42 @@ TEST_P(RoomSetup, BuildsEveryRowOnItsAnchorsWithTheRightLayersAndCounts) {
     EXPECT_EQ(imageBg->Child(1)->Name(), "Room" + std::to_string(room));
     // The hint layer is built and hidden.
     EXPECT_FALSE(rs->HintBg.Node()->ActiveSelf());
-    EXPECT_FALSE(rs->HintSprites.empty());
-    for (SpriteRenderer* sr : rs->HintSprites) {
-        EXPECT_EQ(sr->sortingLayer, "HINT");
-        EXPECT_EQ(sr->color.a, 0.0f);
+    EXPECT_FALSE(rs->hints.HintSprites.empty());
+    for (const auto& r : rs->hints.HintSprites) {
+        ASSERT_NE(r.Get(), nullptr);
+        EXPECT_EQ(r->sortingLayer, "HINT");
+        EXPECT_EQ(r->color.a, 0.0f);
+    }
+}
+
+TEST_F(RoomFixture, RoomOneRowsGetTheirAnglesEndAnchorsAndLayers) {
+    StartRoom(1);
+    std::map<std::string, Item*> byName;
+    for (Item* it : LiveItems()) byName.emplace(it->node().Name(), it);
+    struct Case {
+        const char* name;
+        float endRotation;
+        const char* endAnchor;  // "" when the item has no end place
+        const char* layer;
+    };
+    const Case cases[] = {
+        {"Cobweb", -45, "", "Tool1Interact"},  // no end angle: keeps its start angle
+        {"Dirt", 0, "", "Tool2Interact"},
+        {"Stain", -170, "", "Tool3Interact"},
+        {"LampShade_A", -90, "E9", "Default"},  // changeSprite ends on an anchor
+        {"Pillow_A", 0.01f, "E2", "Default"},
+        {"Candle", 0.01f, "E8", "Default"},
+        {"Rocket", 90, "E12", "Default"},
+        {"Drawer", 90, "", "Default"},  // eraseSprite stays where it is
+        {"Picture1", 0.01f, "", "Default"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(byName.count(c.name));
+        Item* it = byName[c.name];
+        EXPECT_FLOAT_EQ(it->endRotation, c.endRotation);
+        EXPECT_EQ(it->EndPosition ? it->EndPosition->Name() : "", c.endAnchor);
+        EXPECT_EQ(it->node().Layer(), c.layer);
     }
 }
 
@@ -139,9 +169,7 @@ TEST_F(RoomFixture, TheTutorialIsTornDownOnceDoneUnlessTestTutorialForcesIt) {
     Seconds(0.1f);
     EXPECT_EQ(Scene::Find("Canvas/TutorialPointer"), nullptr);  // the pointer's parent went
     GameData::TestTutorial = true;
-    engine->RequestLoad("Room", false);
-    engine->ApplyPendingLoad();
-    engine->Step(1.0f / 60);
+    Reload();
     tut = Scene::MainCamera()->GetComponent<Tutorial>();
     EXPECT_TRUE(Tutorial::bTutorial);
     EXPECT_TRUE(tut->enabled());
@@ -153,9 +181,8 @@ TEST_F(RoomFixture, TheTutorialIsTornDownOnceDoneUnlessTestTutorialForcesIt) {
 
 TEST_F(RoomFixture, HintPicturesShowTheFinishedLook) {
     StartRoom(1);
-    auto* rs = Scene::FindObjectOfType<RoomScene>();
     std::map<std::string, SpriteRenderer*> byName;
-    for (SpriteRenderer* sr : rs->HintSprites) byName[sr->node().Name()] = sr;
+    for (const auto& r : Room().hints.HintSprites) byName[r->node().Name()] = r.Get();
     // A B variant at the end anchor, scaled by the row's factor; none for items that go into a
     // holder.
     ASSERT_TRUE(byName.count("HLP_Pillow_B"));
@@ -176,12 +203,8 @@ TEST_F(RoomFixture, HintPicturesShowTheFinishedLook) {
 
 TEST_F(RoomFixture, FourThreeScreenScalesBothLayers) {
     StartRoom(2, 1, 1024, 768);
-    SceneNode* imageBg = Scene::Find("ImageBG");
-    float s = 1 + (16.0f / 9.0f - 1024.0f / 768.0f) * -0.07f;
-    EXPECT_NEAR(imageBg->LocalScale().x, s, 1e-6);
-    EXPECT_NEAR(s, 0.969f, 0.001f);
-    auto* rs = Scene::FindObjectOfType<RoomScene>();
-    EXPECT_NEAR(rs->HintBg.Node()->LocalScale().y, s, 1e-6);
+    EXPECT_NEAR(Scene::Find("ImageBG")->LocalScale().x, 0.96889f, 1e-5);
+    EXPECT_NEAR(Room().HintBg.Node()->LocalScale().y, 0.96889f, 1e-5);
     StartRoom(2, 1, 1280, 720);
     EXPECT_EQ(Scene::Find("ImageBG")->LocalScale().x, 1.0f);
 }
@@ -193,9 +216,7 @@ TEST_F(RoomFixture, ThreeStartAnchorsAreChosenAboutEquallyOften) {
     StartRoom(1);
     for (int r = 0; r < runs; ++r) {
         Random::Seed(1000 + static_cast<uint64_t>(r));
-        engine->RequestLoad("Room", false);
-        engine->ApplyPendingLoad();
-        engine->Step(1.0f / 60);
+        Reload();
         for (Item* it : LiveItems())
             if (it->node().Name() == "Sock1") ++seen[it->node().Parent()->Name()];
     }

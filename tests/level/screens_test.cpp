@@ -5,15 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <random>
 #include <sstream>
 
 #include "ads/ad_fill.h"
-#include "app/game_setup.h"
 #include "diagnostics/state_dump.h"
 #include "engine/engine.h"
 #include "engine/input_system.h"
+#include "game_harness.h"
 #include "level/room_scene.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -35,52 +33,28 @@ constexpr const char* kStars =
     "Canvas/PopUps/PopUpRate/AnimationHolder/Body/ContentHolder/StarsHolder";
 constexpr float kFrame = 0.01f;
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public GameHarness {
   protected:
     void SetUp() override {
+        GameHarness::SetUp();
+        frame = kFrame;
         // Nothing is handed to the desktop; the log still shows the address.
         setenv("NEATNEST_NO_URL_OPEN", "1", 1);
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("neatnest-screens-" + std::to_string(rd()));
-        sink = Log::AddSink([this](const std::string& l) { logs.push_back(l); });
-        GameData::ResetForTests();
-        SoundManager::soundOn = SoundManager::musicOn = 1;
-        MenuManager::activeMenu.clear();
-        MenuManager::bStartInterstitalShown = false;
-        EscapeButtonManager::EscapeButonFunctionStack.clear();
-        Rate::alreadyRated = Rate::appStartedNumber = 0;
         ads::SetFill(ads::Fill::Always, 1);
-    }
-    void TearDown() override {
-        engine.reset();
-        Log::RemoveSink(sink);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     // The process-wide objects of "Boot", then (unless empty) the screen `scene`.
     void Boot(const std::string& scene, int appStartedNumber = 0) {
         engine.reset();
         std::filesystem::remove_all(dir);
-        EngineOptions o;
-        o.contentDir = NEATNEST_CONTENT_DIR;
-        o.storeFile = dir / "settings.json";
-        o.seed = 1;
-        engine = std::make_unique<Engine>(o);
-        InstallGame(*engine);
-        engine->Store().SetInt("TUTORIAL", 1);  // the tutorial has its own tests
+        StartEngine();
         if (appStartedNumber) engine->Store().SetInt("appStartedNumber", appStartedNumber);
-        engine->RequestLoad("Boot", false);
-        engine->ApplyPendingLoad();
-        engine->Step(kFrame);
+        LoadNow("Boot");
         if (!scene.empty()) Go(scene);
     }
     void Go(const std::string& scene) {
         Scene::Load(scene);
         Seconds(0.02f);
         ASSERT_EQ(Scene::ActiveName(), scene);
-    }
-    void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s / kFrame + 0.5f); ++i) engine->Step(kFrame);
     }
     // Steps until `scene` is active; the seconds that took, or -1 after `limit`.
     float Until(const std::string& scene, float limit = 3) {
@@ -89,26 +63,6 @@ class ScreensTest : public ::testing::Test {
             engine->Step(kFrame);
         }
         return -1;
-    }
-    static Vec2 CentreOf(SceneNode* n) {
-        Rect r = n->GetComponent<RectTransform>()->LocalRect();
-        Vec3 wp = n->WorldPosition(), s = n->LossyScale();
-        return Screen::WorldToScreen({wp.x + (r.x + r.w / 2) * s.x / kPxPerUnit,
-                                      wp.y + (r.y + r.h / 2) * s.y / kPxPerUnit, 0});
-    }
-    SceneNode* Node(const std::string& path) {
-        SceneNode* n = Scene::Find(path);
-        EXPECT_NE(n, nullptr) << path;
-        return n;
-    }
-    // A press and release on the node's centre, as a player's tap.
-    void Tap(const std::string& path) {
-        SceneNode* n = Node(path);
-        if (!n) return;
-        Vec2 p = CentreOf(n);
-        engine->QueuePointerDown(p);
-        engine->QueuePointerUp(p);
-        engine->Step(kFrame);
     }
     // What a tap on the node's centre would reach now.
     std::string HitAt(const std::string& path) {
@@ -126,11 +80,6 @@ class ScreensTest : public ::testing::Test {
     }
     std::string Overlay() { return StateDump::Collect()["ads"]["overlay"].get<std::string>(); }
     std::vector<std::string>& Stack() { return EscapeButtonManager::EscapeButonFunctionStack; }
-
-    std::filesystem::path dir;
-    std::unique_ptr<Engine> engine;
-    std::vector<std::string> logs;
-    int sink = 0;
 };
 
 TEST_F(ScreensTest, MapUnlocksExactlyTheRoomsUpToLastLevel) {

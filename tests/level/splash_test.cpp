@@ -2,8 +2,7 @@
 
 #include <fstream>
 
-#include "app/game_setup.h"
-#include "engine/engine.h"
+#include "game_harness.h"
 #include "platform/scene.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
@@ -12,37 +11,26 @@
 namespace tidy::test {
 namespace {
 
-class SplashTest : public ::testing::Test {
+class SplashTest : public GameHarness {
   protected:
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("neatnest-splash-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        GameHarness::SetUp();
         std::filesystem::copy(NEATNEST_CONTENT_DIR, dir / "content",
                               std::filesystem::copy_options::recursive);
         // A title screen that only marks its arrival.
         std::ofstream(dir / "content" / "scenes" / "Home.json")
             << R"({"nodes":[{"name":"HomeMarker"}]})";
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dir);
-    }
     void Boot(int stored) {
-        EngineOptions o;
-        o.contentDir = dir / "content";
-        o.storeFile = dir / "settings.json";
-        engine = std::make_unique<Engine>(o);
-        InstallGame(*engine);
+        HarnessOptions options;
+        options.content = dir / "content";
+        options.tutorialDone = false;
+        options.seed = 0;
+        StartEngine(options);
         if (stored > 0) engine->Store().SetInt("appStartedNumber", stored);
         engine->RequestLoad("Splash", false);
         engine->ApplyPendingLoad();
     }
-    std::filesystem::path dir;
-    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(SplashTest, CountsTheStartAndFillsInTwentyStepsThenLoadsHome) {

@@ -10,12 +10,10 @@
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
-#include "rewards/rate.h"
 #include "screens/escape_button_manager.h"
 #include "screens/menu_manager.h"
+#include "service_statics.h"
 #include "services/register_services.h"
-#include "services/sound_manager.h"
-#include "state/game_data.h"
 
 namespace tidy::test {
 
@@ -139,12 +137,7 @@ void ServicesTest::SetUp() {
     RegisterServices();
     ComponentFactory::Register<Probe>("Probe");
     Probe::calls.clear();
-    SoundManager::soundOn = SoundManager::musicOn = 1;
-    MenuManager::activeMenu.clear();
-    MenuManager::bStartInterstitalShown = false;
-    EscapeButtonManager::EscapeButonFunctionStack.clear();
-    Rate::alreadyRated = Rate::appStartedNumber = 0;
-    GameData::bWatchVideoReady = GameData::bWatchVideoStart = false;
+    ResetServiceStatics();
     ads::SetFill(ads::Fill::Always, 1);
 }
 

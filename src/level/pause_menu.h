@@ -1,0 +1,36 @@
+// The level's own controls besides the hint button: pause and resume, the sound button and
+// the more-options menu with its more-apps pop-up.
+#pragma once
+#include "platform/sequence.h"
+
+namespace tidy {
+
+class RoomScene;
+
+class PauseMenu {
+  public:
+    explicit PauseMenu(RoomScene& room) : room_(room) {}
+
+    // The sound button's icon for the sound switch as it is.
+    void ShowSoundIcon();
+    // The sound button: switches sound off or on, shows the matching icon, then clicks (heard
+    // only when sound is now on).
+    void btnSoundClick();
+
+    // Not built yet; the pause issue adds these here and registers the buttons on RoomScene
+    // (the back key already pushes "btnPauseClick", which no handler takes until then):
+    //   void btnPauseClick();
+    //   void btnResumeGameClick();
+    //   void btnMenuClick();
+    //   void btnMoreAppsClick();
+    //   void btnCloseMoreAppsClick();
+    //   void ClickSound();
+    //   TimedSequence SetBlockAll(float time, bool blockRays);
+    //   TimedSequence DelayPause();               shared with hints and the out-of-time offer
+    //   TimedSequence AutoHideMoreOptionsMenu();  keeps the running time since the menu opened
+
+  private:
+    RoomScene& room_;
+};
+
+}  // namespace tidy

@@ -1,0 +1,22 @@
+#include "level/task_progress.h"
+
+#include <string>
+
+#include "level/room_scene.h"
+#include "platform/log.h"
+#include "state/game_data.h"
+
+namespace tidy {
+
+void TaskProgress::TaskCompleted(Vec3 /*itemPos*/) {
+    ++GameData::CompletedTasks;
+    if (GameData::CompletedTasks >= GameData::TotalTasks) {
+        GameData::CompletedTasks = GameData::TotalTasks;
+        // Said once, so that a finished room that does not end is not taken for a hang.
+        if (!endLogged_) Log::Info("All tasks done; the level end is not built yet");
+        endLogged_ = true;
+    }
+    if (auto* t = room_.txtCompletedTasks.Get()) t->text = std::to_string(GameData::CompletedTasks);
+}
+
+}  // namespace tidy
