@@ -49,7 +49,7 @@ struct Walk {
         };
         for (auto& comp : n->Components()) {
             if (!comp->enabled()) continue;
-            if (auto* sr = dynamic_cast<SpriteRenderer*>(comp.get())) {
+            if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
                 if (sr->sprite.empty()) continue;
                 DrawCmd d;
                 d.kind = DrawCmd::kSprite;
@@ -63,7 +63,7 @@ struct Walk {
                 d.flipX = sr->flipX != (ls.x < 0);
                 if (d.color.a > 0.001f)
                     add(std::max(0, SortingLayerIndex(sr->sortingLayer)), sr->sortingOrder, d);
-            } else if (auto* img = dynamic_cast<Image*>(comp.get())) {
+            } else if (auto* img = dynamic_cast<Image*>(comp)) {
                 if (img->sprite.empty() && img->color.a <= 0.001f) continue;
                 if (auto* m = n->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic)
                     continue;
@@ -79,7 +79,7 @@ struct Walk {
                 d.fillAmount = img->fillAmount;
                 d.flipX = ls.x < 0;
                 if (d.color.a > 0.001f) add(layer, order, d);
-            } else if (auto* txt = dynamic_cast<Text*>(comp.get())) {
+            } else if (auto* txt = dynamic_cast<Text*>(comp)) {
                 if (txt->text.empty()) continue;
                 DrawCmd d;
                 d.kind = DrawCmd::kText;
@@ -92,7 +92,7 @@ struct Walk {
                 d.bold = txt->bold;
                 d.align = txt->alignment;
                 if (d.color.a > 0.001f) add(layer, order, d);
-            } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp.get())) {
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
                 for (auto& p : ps->Particles()) {
                     DrawCmd d;
                     d.kind = DrawCmd::kParticle;
@@ -117,7 +117,7 @@ struct Walk {
             cmin = mn;
             cmax = mx;
         }
-        for (auto& c : n->Children()) Node(c.get(), groupAlpha, canvas, clip, cmin, cmax);
+        for (auto& c : n->Children()) Node(c, groupAlpha, canvas, clip, cmin, cmax);
     }
 };
 }  // namespace

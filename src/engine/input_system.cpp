@@ -35,7 +35,7 @@ SceneNode* InputSystem::HitTest(Vec2 screen) const {
             if (!blocked && canvas) {
                 bool target = false;
                 for (auto& comp : n->Components())
-                    if (auto* g = dynamic_cast<Graphic*>(comp.get());
+                    if (auto* g = dynamic_cast<Graphic*>(comp);
                         g && g->enabled() && g->raycastTarget)
                         target = true;
                 auto* rt = n->GetComponent<RectTransform>();
@@ -59,7 +59,7 @@ SceneNode* InputSystem::HitTest(Vec2 screen) const {
             }
             // Colliders, ordered by the node's own sprite.
             for (auto& comp : n->Components()) {
-                auto* col = dynamic_cast<Collider2D*>(comp.get());
+                auto* col = dynamic_cast<Collider2D*>(comp);
                 if (!col || !col->enabled() || !col->Contains(w)) continue;
                 Key k{1, 0, my};
                 if (auto* sr = n->GetComponent<SpriteRenderer>())
@@ -70,7 +70,7 @@ SceneNode* InputSystem::HitTest(Vec2 screen) const {
                 }
                 break;
             }
-            for (auto& c : n->Children()) walk(c.get(), canvas, blocked);
+            for (auto& c : n->Children()) walk(c, canvas, blocked);
         };
     for (SceneNode* r : engine_.Roots()) walk(r, nullptr, false);
     return best;
@@ -87,7 +87,7 @@ void InputSystem::Send(SceneNode* target, uint32_t mask, const PointerEvent& ev)
     if (!target || target->IsDestroyed()) return;
     std::vector<Component*> comps;
     for (auto& c : target->Components())
-        if (c->IsActiveAndEnabled() && (c->PointerEvents() & mask)) comps.push_back(c.get());
+        if (c->IsActiveAndEnabled() && (c->PointerEvents() & mask)) comps.push_back(c);
     for (Component* c : comps) {
         switch (mask) {
             case kPointerDown:
@@ -191,27 +191,6 @@ void InputSystem::Dispatch() {
             }
         }
     }
-}
-
-// ---- platform ----
-
-bool Input::GetKeyDown(int keyCode) {
-    return keyCode == kKeyEscape && Engine::Current().Input().BackKeyDown();
-}
-bool Input::PointerHeld() {
-    return Engine::Current().Input().PointerHeld();
-}
-bool Input::PointerReleased() {
-    return Engine::Current().Input().PointerReleased();
-}
-Vec2 Input::PointerPosition() {
-    return Engine::Current().Input().PointerPosition();
-}
-void Input::SetMultiTouchEnabled(bool on) {
-    Engine::Current().Input().multiTouch = on;
-}
-bool Input::MultiTouchEnabled() {
-    return Engine::Current().Input().multiTouch;
 }
 
 }  // namespace tidy
