@@ -146,8 +146,8 @@ void AdHost::Build() {
     button->onClick.push_back({NodeRef(root), "CloseAd", {}});
 }
 
-void AdHost::After(float seconds, std::function<void()> fn) {
-    timers_.push_back({Time::Now() + seconds, nextOrder_++, std::move(fn)});
+void AdHost::AfterLoadDelay(const std::string& load, std::function<void()> fn) {
+    Invoke(load, std::move(fn), kLoadDelay);
 }
 
 bool AdHost::OpenOverlay(OverlayKind kind, std::function<void()> onReward,
@@ -206,22 +206,6 @@ void AdHost::ShowBanner(std::weak_ptr<NetworkA::BannerView::State> banner,
 }
 
 void AdHost::Update() {
-    // Loads whose delay has passed, in the order they were asked for.
-    double now = Time::Now();
-    std::vector<Timer> due;
-    for (auto it = timers_.begin(); it != timers_.end();) {
-        if (now >= it->due - 1e-6) {  // frame times are floats
-            due.push_back(std::move(*it));
-            it = timers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::sort(due.begin(), due.end(), [](const Timer& x, const Timer& y) {
-        return x.due != y.due ? x.due < y.due : x.order < y.order;
-    });
-    for (auto& t : due) t.fn();
-
     // A video plays in real time, whatever the game's time scale.
     if (Rewarded(overlay_.kind)) {
         overlay_.remaining -= Time::UnscaledDeltaTime();
@@ -241,11 +225,6 @@ void AdHost::Update() {
         n->SetActive(false);
 
     std::erase_if(a.interstitials, [](const auto& w) { return w.expired(); });
-}
-
-NetworkA::RewardBasedVideoAd& AdHost::RewardedVideo() {
-    if (!a.rewardedVideo) a.rewardedVideo.reset(new NetworkA::RewardBasedVideoAd());
-    return *a.rewardedVideo;
 }
 
 void AdHost::SendNetworkBEvent(const char* ev) const {

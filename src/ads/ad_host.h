@@ -53,8 +53,9 @@ class AdHost : public Component {
     // The host of the running engine, created on first use.
     static AdHost& Get();
 
-    // Runs `fn` once `seconds` of game time have passed (on the main thread, in Update).
-    void After(float seconds, std::function<void()> fn);
+    // Completes a load: `fn` runs once kLoadDelay seconds of game time have passed, on the main
+    // thread in the engine's frame, in the order the loads were asked for.
+    void AfterLoadDelay(const std::string& load, std::function<void()> fn);
 
     bool OverlayOpen() const { return overlay_.kind != OverlayKind::None; }
     OverlayKind Overlay() const { return overlay_.kind; }
@@ -79,9 +80,9 @@ class AdHost : public Component {
         std::vector<std::string> rewardedUnits;      // unit of every video load
         std::vector<std::string> bannerUnits;
         NetworkA::AdRequest lastRewardedRequest;
+        // Made on first use by RewardBasedVideoAd::Instance, which alone may construct it.
         std::unique_ptr<NetworkA::RewardBasedVideoAd> rewardedVideo;
     } a;
-    NetworkA::RewardBasedVideoAd& RewardedVideo();
 
     // Network B.
     struct NetworkBState {
@@ -96,11 +97,6 @@ class AdHost : public Component {
     void SendNetworkBEvent(const char* ev) const;
 
   private:
-    struct Timer {
-        double due;
-        uint64_t order;
-        std::function<void()> fn;
-    };
     struct OverlayState {
         OverlayKind kind = OverlayKind::None;
         float remaining = 0;
@@ -110,8 +106,6 @@ class AdHost : public Component {
     void SetCountdownText();
     void HideOverlay();
 
-    std::vector<Timer> timers_;
-    uint64_t nextOrder_ = 0;
     OverlayState overlay_;
     std::weak_ptr<NetworkA::BannerView::State> banner_;
     NodeRef bannerNode_, overlayNode_, countdownNode_, titleNode_;

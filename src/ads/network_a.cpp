@@ -62,7 +62,7 @@ void BannerView::LoadAd(const AdRequest&) {
     ++host->a.banner.requests;
     host->a.bannerUnits.push_back(state_->unit);
     std::weak_ptr<State> weak = state_;
-    host->After(AdHost::kLoadDelay, [host, weak] {
+    host->AfterLoadDelay("NetworkA.Banner", [host, weak] {
         auto s = weak.lock();
         if (!s || !s->owner) return;
         BannerView* owner = s->owner;
@@ -103,7 +103,7 @@ void InterstitialAd::LoadAd(const AdRequest&) {
     ++host->a.interstitial.requests;
     host->a.interstitialUnits.push_back(state_->unit);
     std::weak_ptr<State> weak = state_;
-    host->After(AdHost::kLoadDelay, [host, weak] {
+    host->AfterLoadDelay("NetworkA.Interstitial", [host, weak] {
         auto s = weak.lock();
         if (!s || !s->owner) return;
         InterstitialAd* owner = s->owner;
@@ -141,7 +141,9 @@ void InterstitialAd::Show() {
 // ---- rewarded video ----
 
 RewardBasedVideoAd& RewardBasedVideoAd::Instance() {
-    return AdHost::Get().RewardedVideo();
+    auto& video = AdHost::Get().a.rewardedVideo;
+    if (!video) video.reset(new RewardBasedVideoAd());
+    return *video;
 }
 
 void RewardBasedVideoAd::LoadAd(const AdRequest& request, const std::string& adUnitId) {
@@ -149,8 +151,8 @@ void RewardBasedVideoAd::LoadAd(const AdRequest& request, const std::string& adU
     ++host->a.rewarded.requests;
     host->a.rewardedUnits.push_back(adUnitId);
     host->a.lastRewardedRequest = request;
-    // This object lives as long as the host that runs the timer.
-    host->After(AdHost::kLoadDelay, [this, host] {
+    // This object lives as long as the host that owns the delayed call.
+    host->AfterLoadDelay("NetworkA.RewardedVideo", [this, host] {
         if (host->a.initialized && ads::DrawFill()) {
             ++host->a.rewarded.loads;
             loaded_ = true;

@@ -43,7 +43,7 @@ void PreloadInterstitial() {
     AdHost* host = Ready("interstitial preload");
     if (!host) return;
     ++host->b.interstitial.requests;
-    host->After(AdHost::kLoadDelay, [host] {
+    host->AfterLoadDelay("NetworkB.Interstitial", [host] {
         if (ads::DrawFill()) {
             ++host->b.interstitial.loads;
             host->b.interstitialLoaded = true;
@@ -59,7 +59,7 @@ void LoadRewardedInterstitial() {
     AdHost* host = Ready("rewarded video load");
     if (!host) return;
     ++host->b.rewarded.requests;
-    host->After(AdHost::kLoadDelay, [host] {
+    host->AfterLoadDelay("NetworkB.Rewarded", [host] {
         if (ads::DrawFill()) {
             ++host->b.rewarded.loads;
             host->b.rewardedLoaded = true;

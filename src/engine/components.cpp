@@ -1,4 +1,5 @@
-// The engine's built-in components: sprites, colliders, UI controls, particles, audio sources.
+// The engine's built-in components: sprites, UI controls, particles (colliders, audio sources
+// and resource look-ups live in files named after their platform headers).
 #include <cmath>
 #include <sstream>
 
@@ -51,67 +52,6 @@ void SpriteRenderer::Bind(Fields& f) {
 Vec2 SpriteRenderer::NativeSize() const {
     if (sprite.empty()) return {};
     return Engine::Current().Content().Art(sprite).units;
-}
-
-// ---- colliders ----
-
-float CircleCollider2D::WorldRadius() const {
-    Vec3 s = node().LossyScale();
-    return radius * std::max(std::fabs(s.x), std::fabs(s.y));
-}
-
-bool CircleCollider2D::Contains(Vec2 w) const {
-    Vec3 c = node().TransformPoint({offset.x, offset.y, 0});
-    float dx = w.x - c.x, dy = w.y - c.y, r = WorldRadius();
-    return dx * dx + dy * dy <= r * r;
-}
-
-bool CircleCollider2D::OverlapsCircle(Vec2 center, float r) const {
-    Vec3 c = node().TransformPoint({offset.x, offset.y, 0});
-    float dx = center.x - c.x, dy = center.y - c.y, rr = WorldRadius() + r;
-    return dx * dx + dy * dy <= rr * rr;
-}
-
-void CircleCollider2D::Bind(Fields& f) {
-    f.Field("radius", radius);
-    f.Field("offset", offset);
-}
-
-bool BoxCollider2D::Contains(Vec2 w) const {
-    Vec3 local = node().InverseTransformPoint({w.x, w.y, 0});
-    return std::fabs(local.x - offset.x) <= size.x / 2 &&
-           std::fabs(local.y - offset.y) <= size.y / 2;
-}
-
-bool BoxCollider2D::OverlapsCircle(Vec2 center, float r) const {
-    // Distance from the circle's centre to the box, in world units (rotation ignored).
-    Vec3 c = node().TransformPoint({offset.x, offset.y, 0});
-    Vec3 s = node().LossyScale();
-    float hx = std::fabs(size.x * s.x) / 2, hy = std::fabs(size.y * s.y) / 2;
-    float dx = std::max(std::fabs(center.x - c.x) - hx, 0.0f);
-    float dy = std::max(std::fabs(center.y - c.y) - hy, 0.0f);
-    return dx * dx + dy * dy <= r * r;
-}
-
-void BoxCollider2D::Bind(Fields& f) {
-    f.Field("size", size);
-    f.Field("offset", offset);
-}
-
-std::vector<Collider2D*> Physics::OverlapCircleAll(Vec2 center, float radius,
-                                                   const std::string& layer) {
-    std::vector<Collider2D*> out;
-    Engine::Current().ForEachComponent([&](Component* c) {
-        auto* col = dynamic_cast<Collider2D*>(c);
-        if (col && col->node().Layer() == layer && col->IsActiveAndEnabled() &&
-            col->OverlapsCircle(center, radius))
-            out.push_back(col);
-        return true;
-    });
-    // Creation order, so repeated runs report the same order.
-    std::sort(out.begin(), out.end(),
-              [](Collider2D* a, Collider2D* b) { return a->node().Id() < b->node().Id(); });
-    return out;
 }
 
 // ---- rectangle layout ----
@@ -367,92 +307,6 @@ void ParticleSystem::Bind(Fields& f) {
     f.Field("speed", speed);
     f.Field("size", size);
     f.Field("color", color);
-}
-
-// ---- audio ----
-
-AudioSource::~AudioSource() {
-    if (auto* e = Engine::CurrentOrNull()) e->Audio().OnDestroyed(*this);
-}
-
-void AudioSource::Play() {
-    if (clip.empty()) return;
-    playing_ = true;
-    position_ = 0;
-    ++playCount_;
-    Engine::Current().Audio().OnPlay(*this);
-}
-
-void AudioSource::Stop() {
-    if (!playing_) return;
-    playing_ = false;
-    position_ = 0;
-    Engine::Current().Audio().OnStop(*this);
-}
-
-void AudioSource::SetVolume(float v) {
-    volume = std::clamp(v, 0.0f, 1.0f);
-    Engine::Current().Audio().OnChange(*this);
-}
-
-void AudioSource::SetMute(bool m) {
-    if (mute == m) return;
-    mute = m;
-    Engine::Current().Audio().OnChange(*this);
-}
-
-void AudioSource::Awake() {
-    if (playOnAwake) Play();
-}
-
-void AudioSource::Update() {
-    if (!playing_) return;
-    // Sound runs in real time, muted or not.
-    position_ += Time::UnscaledDeltaTime();
-    double len = Engine::Current().Audio().ClipLength(clip);
-    if (len > 0 && position_ >= len) {
-        if (loop) {
-            position_ = std::fmod(position_, len);
-        } else {
-            playing_ = false;
-            position_ = 0;
-        }
-    }
-}
-
-void AudioSource::Bind(Fields& f) {
-    f.Field("clip", clip);
-    f.Field("volume", volume);
-    f.Field("mute", mute);
-    f.Field("loop", loop);
-    f.Field("playOnAwake", playOnAwake);
-}
-
-std::string AudioSource::DumpState() const {
-    std::ostringstream s;
-    s << "{\"clip\":\"" << clip << "\",\"playing\":" << (playing_ ? "true" : "false")
-      << ",\"mute\":" << (mute ? "true" : "false") << ",\"volume\":" << volume
-      << ",\"position\":" << position_ << ",\"plays\":" << playCount_ << "}";
-    return s.str();
-}
-
-// ---- resources ----
-
-SceneNode* Resources::Instantiate(const std::string& path, SceneNode* parent) {
-    Engine& e = Engine::Current();
-    SceneNode* n = e.Content().InstantiateTemplate(path, parent);
-    e.AwakeTree(n);
-    return n;
-}
-bool Resources::HasTemplate(const std::string& path) {
-    return Engine::Current().Content().HasTemplate(path);
-}
-std::string Resources::LoadSprite(const std::string& path) {
-    Engine::Current().Content().Art(path);
-    return path;
-}
-bool Resources::HasSprite(const std::string& path) {
-    return Engine::Current().Content().HasArt(path);
 }
 
 // ---- registration ----

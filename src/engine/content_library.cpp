@@ -587,7 +587,8 @@ SceneNode* ContentLibrary::BuildNode(const json& j, const std::string& file,
     }
     if (j.contains("active")) {
         if (!j["active"].is_boolean()) Fail(file, where + ".active", "expected true or false");
-        n->active_ = j["active"].get<bool>();
+        // New nodes start active, so this only ever switches one off: nothing wakes here.
+        n->SetActive(j["active"].get<bool>());
     }
     if (j.contains("tag")) n->SetTag(j["tag"].get<std::string>());
     if (j.contains("layer")) n->SetLayer(j["layer"].get<std::string>());
@@ -674,7 +675,7 @@ namespace {
 // Rectangles are laid out as soon as they exist, active or not.
 void LayoutTree(SceneNode* n) {
     if (auto* rt = n->GetComponent<RectTransform>()) rt->Apply();
-    for (auto& c : n->Children()) LayoutTree(c.get());
+    for (SceneNode* c : n->Children()) LayoutTree(c);
 }
 }  // namespace
 

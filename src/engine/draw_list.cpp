@@ -52,7 +52,7 @@ struct Walk {
                 cmax = mx;
             }
         }
-        for (auto& c : n->Children()) Node(c.get(), groupAlpha, canvas, clip, cmin, cmax);
+        for (auto& c : n->Children()) Node(c, groupAlpha, canvas, clip, cmin, cmax);
     }
 
     struct Place {
@@ -77,7 +77,7 @@ struct Walk {
             if (!comp->enabled()) continue;
             const uint32_t kinds = NodeParts::KindsOf(*comp);
             if (kinds & NodeParts::kSprite) {
-                auto* sr = static_cast<SpriteRenderer*>(comp.get());
+                auto* sr = static_cast<SpriteRenderer*>(comp);
                 if (sr->sprite.empty()) continue;
                 DrawCmd d;
                 d.kind = DrawCmd::kSprite;
@@ -92,7 +92,7 @@ struct Walk {
                 if (d.color.a > 0.001f)
                     add(DrawKey::ForRenderer(sr->sortingLayer, sr->sortingOrder, my), d);
             } else if (kinds & NodeParts::kImage) {
-                auto* img = static_cast<Image*>(comp.get());
+                auto* img = static_cast<Image*>(comp);
                 if (img->sprite.empty() && img->color.a <= 0.001f) continue;
                 if (parts.mask && parts.mask->enabled() && !parts.mask->showMaskGraphic) continue;
                 DrawCmd d;
@@ -108,7 +108,7 @@ struct Walk {
                 d.flipX = ls.x < 0;
                 if (d.color.a > 0.001f) add(uiKey, d);
             } else if (kinds & NodeParts::kText) {
-                auto* txt = static_cast<Text*>(comp.get());
+                auto* txt = static_cast<Text*>(comp);
                 if (txt->text.empty()) continue;
                 DrawCmd d;
                 d.kind = DrawCmd::kText;
@@ -122,7 +122,7 @@ struct Walk {
                 d.align = txt->alignment;
                 if (d.color.a > 0.001f) add(uiKey, d);
             } else if (kinds & NodeParts::kParticles) {
-                auto* ps = static_cast<ParticleSystem*>(comp.get());
+                auto* ps = static_cast<ParticleSystem*>(comp);
                 const DrawKey key = DrawKey::ForRenderer(ps->sortingLayer, ps->sortingOrder, my);
                 for (auto& p : ps->Particles()) {
                     DrawCmd d;

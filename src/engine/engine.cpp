@@ -6,6 +6,7 @@
 
 #include "engine/content_library.h"
 #include "engine/input_system.h"
+#include "engine/node_access.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -19,29 +20,7 @@ namespace tidy {
 
 namespace {
 Engine* g_current = nullptr;
-
-// Log sinks outlive engines so tests can capture across set-up.
-struct LogSinks {
-    std::map<int, std::function<void(const std::string&)>> sinks;
-    int next = 1;
-};
-LogSinks& Sinks() {
-    static LogSinks s;
-    return s;
-}
 }  // namespace
-
-void Log::Info(const std::string& line) {
-    for (auto& [id, fn] : Sinks().sinks) fn(line);
-}
-int Log::AddSink(std::function<void(const std::string&)> sink) {
-    int id = Sinks().next++;
-    Sinks().sinks[id] = std::move(sink);
-    return id;
-}
-void Log::RemoveSink(int id) {
-    Sinks().sinks.erase(id);
-}
 
 // ---- recording audio ----
 
@@ -83,10 +62,7 @@ Engine::Engine(EngineOptions options) : opts_(std::move(options)) {
 Engine::~Engine() {
     // Tear the tree down while this engine is still current: destructors look it up.
     g_current = this;
-    for (auto& s : seqs_)
-        if (s->h) s->h.destroy();
-    seqs_.clear();
-    invokes_.clear();
+    scheduler_.Clear();
     roots_.clear();
     g_current = previous_;
 }
@@ -127,7 +103,7 @@ SceneNode* Engine::CreateNode(const std::string& name, SceneNode* parent) {
 }
 
 void Engine::AdoptRoot(std::unique_ptr<SceneNode> node) {
-    node->parent_ = nullptr;
+    NodeAccess::SetParentLink(*node, nullptr);
     roots_.push_back(std::move(node));
 }
 
@@ -142,10 +118,10 @@ std::unique_ptr<SceneNode> Engine::DetachRoot(SceneNode* node) {
 }
 
 void Engine::MarkDestroy(SceneNode* n) {
-    if (!n || n->destroyPending_) return;
+    if (!n || n->IsDestroyed()) return;
     std::function<void(SceneNode*)> mark = [&](SceneNode* x) {
-        x->destroyPending_ = true;
-        for (auto& c : x->children_) mark(c.get());
+        NodeAccess::MarkDestroyPending(*x);
+        for (SceneNode* c : x->Children()) mark(c);
     };
     mark(n);
     pendingDestroy_.push_back(n);
@@ -155,34 +131,30 @@ void Engine::AwakeTree(SceneNode* root) {
     if (!root->ActiveInHierarchy()) return;
     std::vector<Component*> comps;
     std::function<void(SceneNode*)> walk = [&](SceneNode* n) {
-        if (!n->active_) return;
-        for (auto& c : n->components_)
-            if (!c->awoken_) comps.push_back(c.get());
-        for (auto& ch : n->children_) walk(ch.get());
+        if (!n->ActiveSelf()) return;
+        for (Component* c : n->Components())
+            if (!NodeAccess::Awoken(*c)) comps.push_back(c);
+        for (SceneNode* ch : n->Children()) walk(ch);
     };
     walk(root);
     for (Component* c : comps) {
-        if (c->awoken_) continue;
-        c->awoken_ = true;
+        if (NodeAccess::Awoken(*c)) continue;
+        NodeAccess::MarkAwoken(*c);
         c->Awake();
     }
 }
 
 void Engine::ForEachComponent(const std::function<bool(Component*)>& fn) const {
     std::function<bool(SceneNode*)> walk = [&](SceneNode* n) {
-        if (n->destroyPending_) return true;
-        for (auto& c : n->components_)
-            if (!fn(c.get())) return false;
-        for (auto& ch : n->children_)
-            if (!walk(ch.get())) return false;
+        if (n->IsDestroyed()) return true;
+        for (Component* c : n->Components())
+            if (!fn(c)) return false;
+        for (SceneNode* ch : n->Children())
+            if (!walk(ch)) return false;
         return true;
     };
     for (auto& r : roots_)
         if (!walk(r.get())) return;
-}
-
-void detail::ForEachComponent(const std::function<bool(Component*)>& fn) {
-    Engine::Current().ForEachComponent(fn);
 }
 
 void Engine::SetScreenSize(int w, int h) {
@@ -199,157 +171,21 @@ void Engine::SetAudioBackend(AudioBackend* a) {
     audio_ = a ? a : &recorder_;
 }
 
-// ---- sequences ----
-
-void Engine::StartSequence(Component* owner, TimedSequence seq, const std::string& name) {
-    auto h = seq.Release();
-    if (!h) return;
-    auto rec = std::make_unique<SeqRecord>();
-    rec->owner = owner;
-    rec->name = name;
-    rec->h = h;
-    SeqRecord* r = rec.get();
-    seqs_.push_back(std::move(rec));
-    // The first step runs at once, as the caller expects.
-    Resume(*r);
-}
-
-void Engine::Resume(SeqRecord& r) {
-    if (r.dead || !r.h) return;
-    r.running = true;
-    r.h.promise().wait = WaitKind::None;
-    r.h.resume();
-    r.running = false;
-    if (r.h.promise().error) {
-        try {
-            std::rethrow_exception(r.h.promise().error);
-        } catch (const std::exception& ex) {
-            Log::Info(std::string("Sequence '") + r.name + "' of " +
-                      (r.owner ? r.owner->TypeName() : "?") + " failed: " + ex.what());
-        }
-        r.dead = true;
-    }
-    if (r.h.done()) r.dead = true;
-    if (r.dead) {
-        r.h.destroy();
-        r.h = {};
-    }
-}
-
-void Engine::StopSequence(Component* owner, const std::string& name) {
-    for (auto& s : seqs_)
-        if (s->owner == owner && s->name == name && !s->dead) {
-            s->dead = true;
-            if (!s->running && s->h) {
-                s->h.destroy();
-                s->h = {};
-            }
-        }
-}
-
-void Engine::StopAllSequences(Component* owner) {
-    for (auto& s : seqs_)
-        if (s->owner == owner && !s->dead) {
-            s->dead = true;
-            if (!s->running && s->h) {
-                s->h.destroy();
-                s->h = {};
-            }
-        }
-}
-
-bool Engine::IsSequenceRunning(const Component* owner, const std::string& name) const {
-    for (auto& s : seqs_)
-        if (s->owner == owner && s->name == name && !s->dead) return true;
-    return false;
-}
-
-size_t Engine::RunningSequenceCount() const {
-    size_t n = 0;
-    for (auto& s : seqs_) n += !s->dead;
-    return n;
-}
-
-void Engine::ForgetComponent(Component* c) {
-    StopAllSequences(c);
-    for (auto& s : seqs_)
-        if (s->owner == c) s->owner = nullptr;
-    for (auto& i : invokes_)
-        if (i->owner == c) i->dead = true;
-}
-
-void Engine::RunSequences(bool endOfFrame) {
-    uint64_t phase = ++stamp_;
-    size_t count = seqs_.size();  // sequences started during this pass wait for the next one
-    for (size_t i = 0; i < count; ++i) {
-        SeqRecord* r = seqs_[i].get();
-        if (r->dead || !r->h || r->running) continue;
-        auto& p = r->h.promise();
-        if (p.stamp >= phase) continue;
-        bool due = false;
-        if (endOfFrame) {
-            due = p.wait == WaitKind::EndOfFrame;
-        } else if (p.wait == WaitKind::NextFrame) {
-            due = true;
-        } else if (p.wait == WaitKind::Seconds) {
-            due = time_ >= p.wakeTime - 1e-6;  // frame times are floats: allow their rounding
-        }
-        if (due) Resume(*r);
-    }
-    // Drop finished records, keeping the order of the rest.
-    std::erase_if(seqs_,
-                  [](const std::unique_ptr<SeqRecord>& s) { return s->dead && !s->running; });
-}
-
-void Engine::InvokeRepeating(Component* owner, const std::string& name, std::function<void()> fn,
-                             float delay, float rate) {
-    auto rec = std::make_unique<InvokeRecord>();
-    rec->owner = owner;
-    rec->name = name;
-    rec->fn = std::move(fn);
-    rec->next = time_ + delay;
-    rec->rate = rate;
-    InvokeRecord* raw = rec.get();
-    invokes_.push_back(std::move(rec));
-    if (delay <= 0) {
-        raw->next = time_ + rate;
-        raw->fn();
-    }
-}
-
-void Engine::CancelInvoke(Component* owner, const std::string& name) {
-    for (auto& i : invokes_)
-        if (i->owner == owner && (name.empty() || i->name == name)) i->dead = true;
-}
-
-void Engine::RunInvokes() {
-    size_t count = invokes_.size();
-    for (size_t i = 0; i < count; ++i) {
-        InvokeRecord* r = invokes_[i].get();
-        while (!r->dead && time_ >= r->next - 1e-6) {
-            r->next += r->rate > 0 ? r->rate : 1e9;
-            r->fn();
-        }
-    }
-    std::erase_if(invokes_, [](const std::unique_ptr<InvokeRecord>& r) { return r->dead; });
-}
-
 // ---- destruction ----
 
 void Engine::DestroyNodeNow(SceneNode* n) {
     // Children first, so OnDestroy sees a consistent tree above it.
     std::function<void(SceneNode*)> notify = [&](SceneNode* x) {
-        for (auto& ch : x->children_) notify(ch.get());
-        for (auto& c : x->components_) {
-            StopAllSequences(c.get());
-            CancelInvoke(c.get(), "");
-            if (c->awoken_) c->OnDestroy();
+        for (SceneNode* ch : x->Children()) notify(ch);
+        for (Component* c : x->Components()) {
+            scheduler_.CancelAll(c);
+            if (NodeAccess::Awoken(*c)) c->OnDestroy();
         }
     };
     notify(n);
     std::unique_ptr<SceneNode> own;
-    if (n->parent_) {
-        auto& sib = n->parent_->children_;
+    if (n->Parent()) {
+        auto& sib = NodeAccess::Children(*n->Parent());
         for (auto it = sib.begin(); it != sib.end(); ++it)
             if (it->get() == n) {
                 own = std::move(*it);
@@ -368,9 +204,9 @@ void Engine::CollectDestroyed() {
         // A node whose ancestor is also in the batch goes with that ancestor.
         for (SceneNode* n : batch) {
             bool underOther = false;
-            for (SceneNode* p = n->parent_; p; p = p->parent_)
+            for (SceneNode* p = n->Parent(); p; p = p->Parent())
                 if (std::find(batch.begin(), batch.end(), p) != batch.end()) underOther = true;
-            if (!underOther && registry_.count(n->id_)) DestroyNodeNow(n);
+            if (!underOther && registry_.count(n->Id())) DestroyNodeNow(n);
         }
     }
 }
@@ -394,13 +230,13 @@ void Engine::ApplyPendingLoad() {
     pendingDelay_ = -1;
     // The old scene goes, except nodes that survive loads.
     for (auto& r : roots_)
-        if (!r->persistent_) MarkDestroy(r.get());
+        if (!r->SurvivesLoads()) MarkDestroy(r.get());
     CollectDestroyed();
     activeScene_ = name;
     std::vector<SceneNode*> created = content_->InstantiateScene(name);
     for (SceneNode* n : created) AwakeTree(n);
     ForEachComponent([&](Component* c) {
-        if (c->node_->persistent_) c->OnSceneLoaded(name);
+        if (c->node().SurvivesLoads()) c->OnSceneLoaded(name);
         return true;
     });
 }
@@ -414,17 +250,17 @@ void Engine::StartAndUpdate() {
         return true;
     });
     for (Component* c : comps) {
-        if (!c->awoken_) {
-            c->awoken_ = true;
+        if (!NodeAccess::Awoken(*c)) {
+            NodeAccess::MarkAwoken(*c);
             c->Awake();
         }
-        if (!c->started_ && c->IsActiveAndEnabled()) {
-            c->started_ = true;
+        if (!NodeAccess::Started(*c) && c->IsActiveAndEnabled()) {
+            NodeAccess::MarkStarted(*c);
             c->Start();
         }
     }
     for (Component* c : comps)
-        if (c->started_ && c->IsActiveAndEnabled()) c->Update();
+        if (NodeAccess::Started(*c) && c->IsActiveAndEnabled()) c->Update();
 }
 
 void Engine::AdvanceAnimators() {
@@ -439,7 +275,7 @@ void Engine::AdvanceAnimators() {
 void Engine::LateUpdateAll() {
     std::vector<Component*> comps;
     ForEachComponent([&](Component* c) {
-        if (c->started_ && c->IsActiveAndEnabled()) comps.push_back(c);
+        if (NodeAccess::Started(*c) && c->IsActiveAndEnabled()) comps.push_back(c);
         return true;
     });
     for (Component* c : comps)
@@ -453,17 +289,18 @@ void Engine::Step(float dt) {
     unscaledDt_ = dt;
     dt_ = dt * timeScale_;
     time_ += dt_;
-    ++stamp_;
+    scheduler_.SetNow(time_);
+    scheduler_.NextPhase();
     input_->BeginFrame();
     input_->Dispatch();
-    ++stamp_;
+    scheduler_.NextPhase();
     StartAndUpdate();
-    RunInvokes();
-    RunSequences(false);
+    scheduler_.RunInvokes();
+    scheduler_.RunSequences(false);
     AdvanceAnimators();
     LateUpdateAll();
     if (render_) render_->Render(RecordDrawList());
-    RunSequences(true);
+    scheduler_.RunSequences(true);
     CollectDestroyed();
     if (!pendingScene_.empty()) {
         if (pendingDelay_ > 0) {
@@ -495,7 +332,7 @@ void Engine::SendApplicationPause(bool paused) {
         return true;
     });
     for (Component* c : comps)
-        if (c->awoken_) c->OnApplicationPause(paused);
+        if (NodeAccess::Awoken(*c)) c->OnApplicationPause(paused);
     // Going to the background is a real event worth a save.
     if (paused) store_->Save();
 }
@@ -507,133 +344,9 @@ void Engine::SendApplicationQuit() {
         return true;
     });
     for (Component* c : comps)
-        if (c->awoken_) c->OnApplicationQuit();
+        if (NodeAccess::Awoken(*c)) c->OnApplicationQuit();
     // Writes that no explicit save covered are kept at a normal quit.
     store_->Save();
-}
-
-// ---- platform namespaces ----
-
-float Time::DeltaTime() {
-    return Engine::Current().DeltaTime();
-}
-float Time::UnscaledDeltaTime() {
-    return Engine::Current().UnscaledDeltaTime();
-}
-double Time::Now() {
-    return Engine::Current().Now();
-}
-float Time::TimeScale() {
-    return Engine::Current().TimeScale();
-}
-void Time::SetTimeScale(float s) {
-    Engine::Current().SetTimeScale(s);
-}
-uint64_t Time::FrameCount() {
-    return Engine::Current().FrameCount();
-}
-
-double detail::SequenceClock() {
-    return Engine::Current().Now();
-}
-uint64_t detail::SequenceStamp() {
-    return Engine::Current().Stamp();
-}
-
-int Screen::Width() {
-    return Engine::Current().ScreenWidth();
-}
-int Screen::Height() {
-    return Engine::Current().ScreenHeight();
-}
-
-Vec3 Screen::ScreenToWorld(Vec3 s) {
-    Engine& e = Engine::Current();
-    float ppu = e.PixelsPerUnit();
-    // The camera sits 10 units in front of the scene plane, looking at it.
-    return {(s.x - e.ScreenWidth() / 2.0f) / ppu, (e.ScreenHeight() / 2.0f - s.y) / ppu,
-            s.z - 10.0f};
-}
-
-Vec2 Screen::WorldToScreen(Vec3 w) {
-    Engine& e = Engine::Current();
-    float ppu = e.PixelsPerUnit();
-    return {w.x * ppu + e.ScreenWidth() / 2.0f, e.ScreenHeight() / 2.0f - w.y * ppu};
-}
-
-int Random::Range(int lo, int hi) {
-    if (hi <= lo) return lo;
-    std::uniform_int_distribution<int> d(lo, hi - 1);
-    return d(Engine::Current().Rng());
-}
-void Random::Seed(uint64_t seed) {
-    Engine::Current().Rng().seed(seed);
-}
-
-SceneNode* Scene::Find(const std::string& path) {
-    if (path.empty()) return nullptr;
-    size_t slash = path.find('/');
-    std::string first = path.substr(0, slash);
-    for (SceneNode* r : Engine::Current().Roots()) {
-        if (r->Name() != first || r->IsDestroyed() || !r->ActiveSelf()) continue;
-        SceneNode* n = slash == std::string::npos ? r : r->FindChild(path.substr(slash + 1));
-        if (n && n->ActiveInHierarchy()) return n;
-    }
-    // A bare name finds the first active node of that name anywhere.
-    if (slash == std::string::npos) {
-        SceneNode* found = nullptr;
-        std::function<bool(SceneNode*)> walk = [&](SceneNode* n) {
-            if (!n->ActiveSelf() || n->IsDestroyed()) return true;
-            if (n->Name() == path) {
-                found = n;
-                return false;
-            }
-            for (auto& c : n->Children())
-                if (!walk(c.get())) return false;
-            return true;
-        };
-        for (SceneNode* r : Engine::Current().Roots())
-            if (!walk(r)) break;
-        return found;
-    }
-    return nullptr;
-}
-
-std::vector<SceneNode*> Scene::FindAllWithTag(const std::string& tag) {
-    std::vector<SceneNode*> out;
-    std::function<void(SceneNode*)> walk = [&](SceneNode* n) {
-        if (!n->ActiveSelf() || n->IsDestroyed()) return;
-        if (n->Tag() == tag) out.push_back(n);
-        for (auto& c : n->Children()) walk(c.get());
-    };
-    for (SceneNode* r : Engine::Current().Roots()) walk(r);
-    return out;
-}
-
-SceneNode* Scene::FindWithTag(const std::string& tag) {
-    auto all = FindAllWithTag(tag);
-    return all.empty() ? nullptr : all.front();
-}
-
-SceneNode* Scene::MainCamera() {
-    return FindWithTag("MainCamera");
-}
-
-SceneNode* Scene::CreateNode(const std::string& name, SceneNode* parent) {
-    return Engine::Current().CreateNode(name, parent);
-}
-
-void Scene::Load(const std::string& name) {
-    Engine::Current().RequestLoad(name, false);
-}
-void Scene::LoadAsync(const std::string& name) {
-    Engine::Current().RequestLoad(name, true);
-}
-const std::string& Scene::ActiveName() {
-    return Engine::Current().ActiveSceneName();
-}
-std::vector<SceneNode*> Scene::Roots() {
-    return Engine::Current().Roots();
 }
 
 }  // namespace tidy

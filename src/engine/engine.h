@@ -1,9 +1,10 @@
-// The engine: owns the scene tree, the clock, input, sequences and content, and runs frames.
+// The engine: owns the scene tree, the clock, input, the scheduler and content, and runs frames.
 //
 // Frame order (Step):
 //   1. clock advances; input events queued since the last frame are dispatched
 //   2. Start for components that have not started, then Update
-//   3. repeating calls that are due, then sequences waiting for a frame or for seconds
+//   3. delayed and repeating calls that are due, then sequences waiting for a frame or for
+//      seconds (the scheduler, engine/scheduler.h)
 //   4. animators advance; LateUpdate
 //   5. render (when a backend is attached), keeping the draw list for LastDrawList
 //   6. sequences waiting for the end of the frame
@@ -22,9 +23,9 @@
 #include <vector>
 
 #include "engine/draw_cmd.h"
+#include "engine/scheduler.h"
 #include "platform/math.h"
 #include "platform/scene.h"
-#include "platform/sequence.h"
 
 namespace tidy {
 
@@ -110,16 +111,9 @@ class Engine {
     // Awake for components of a subtree that have not woken (active nodes only).
     void AwakeTree(SceneNode* root);
 
-    // Sequences.
-    void StartSequence(Component* owner, TimedSequence seq, const std::string& name);
-    void StopSequence(Component* owner, const std::string& name);
-    void StopAllSequences(Component* owner);
-    bool IsSequenceRunning(const Component* owner, const std::string& name) const;
-    size_t RunningSequenceCount() const;
-    void InvokeRepeating(Component* owner, const std::string& name, std::function<void()> fn,
-                         float delay, float rate);
-    void CancelInvoke(Component* owner, const std::string& name);
-    void ForgetComponent(Component* c);
+    // Sequences and delayed calls.
+    Scheduler& Schedule() { return scheduler_; }
+    size_t RunningSequenceCount() const { return scheduler_.RunningSequenceCount(); }
 
     // Clock.
     double Now() const { return time_; }
@@ -128,7 +122,7 @@ class Engine {
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s; }
     uint64_t FrameCount() const { return frame_; }
-    uint64_t Stamp() const { return stamp_; }
+    uint64_t Stamp() const { return scheduler_.Stamp(); }
 
     // Screen.
     int ScreenWidth() const { return screenW_; }
@@ -159,24 +153,6 @@ class Engine {
     bool neverSleep = false;
 
   private:
-    struct SeqRecord {
-        Component* owner;
-        std::string name;
-        TimedSequence::Handle h;
-        bool running = false;
-        bool dead = false;
-    };
-    struct InvokeRecord {
-        Component* owner;
-        std::string name;
-        std::function<void()> fn;
-        double next;
-        float rate;
-        bool dead = false;
-    };
-    void Resume(SeqRecord& r);
-    void RunSequences(bool endOfFrame);
-    void RunInvokes();
     void CollectDestroyed();
     void DestroyNodeNow(SceneNode* n);
     void StartAndUpdate();
@@ -188,15 +164,13 @@ class Engine {
     std::unordered_map<uint64_t, SceneNode*> registry_;
     uint64_t nextId_ = 1;
     std::vector<SceneNode*> pendingDestroy_;
-    std::vector<std::unique_ptr<SeqRecord>> seqs_;
-    std::vector<std::unique_ptr<InvokeRecord>> invokes_;
+    Scheduler scheduler_;
     std::string activeScene_;
     std::string pendingScene_;
     int pendingDelay_ = -1;  // frames to wait before applying pendingScene_
     double time_ = 0;
     float dt_ = 0, unscaledDt_ = 0, timeScale_ = 1;
     uint64_t frame_ = 0;
-    uint64_t stamp_ = 1;
     int screenW_, screenH_;
     std::mt19937_64 rng_;
     std::unique_ptr<SettingsStore> store_;

@@ -45,7 +45,7 @@ SceneNode* InputSystem::HitTest(Vec2 screen) const {
                 bool target = false;
                 for (auto& comp : n->Components())
                     if (NodeParts::KindsOf(*comp) & NodeParts::kGraphic) {
-                        auto* g = static_cast<Graphic*>(comp.get());
+                        auto* g = static_cast<Graphic*>(comp);
                         if (g->enabled() && g->raycastTarget) target = true;
                     }
                 if (target) {
@@ -65,14 +65,14 @@ SceneNode* InputSystem::HitTest(Vec2 screen) const {
             if (parts.kinds & NodeParts::kCollider)
                 for (auto& comp : n->Components()) {
                     if (!(NodeParts::KindsOf(*comp) & NodeParts::kCollider)) continue;
-                    auto* col = static_cast<Collider2D*>(comp.get());
+                    auto* col = static_cast<Collider2D*>(comp);
                     if (!col->enabled() || !col->Contains(w)) continue;
                     consider(n, parts.sprite ? DrawKey::ForRenderer(parts.sprite->sortingLayer,
                                                                     parts.sprite->sortingOrder, my)
                                              : DrawKey{DrawKey::kDefaultLayer, 0, my});
                     break;
                 }
-            for (auto& c : n->Children()) walk(c.get(), canvas, blocked);
+            for (auto& c : n->Children()) walk(c, canvas, blocked);
         };
     for (SceneNode* r : engine_.Roots()) walk(r, nullptr, false);
     return best;
@@ -89,7 +89,7 @@ void InputSystem::Send(SceneNode* target, uint32_t mask, const PointerEvent& ev)
     if (!target || target->IsDestroyed()) return;
     std::vector<Component*> comps;
     for (auto& c : target->Components())
-        if (c->IsActiveAndEnabled() && (c->PointerEvents() & mask)) comps.push_back(c.get());
+        if (c->IsActiveAndEnabled() && (c->PointerEvents() & mask)) comps.push_back(c);
     for (Component* c : comps) {
         switch (mask) {
             case kPointerDown:
@@ -193,27 +193,6 @@ void InputSystem::Dispatch() {
             }
         }
     }
-}
-
-// ---- platform ----
-
-bool Input::GetKeyDown(int keyCode) {
-    return keyCode == kKeyEscape && Engine::Current().Input().BackKeyDown();
-}
-bool Input::PointerHeld() {
-    return Engine::Current().Input().PointerHeld();
-}
-bool Input::PointerReleased() {
-    return Engine::Current().Input().PointerReleased();
-}
-Vec2 Input::PointerPosition() {
-    return Engine::Current().Input().PointerPosition();
-}
-void Input::SetMultiTouchEnabled(bool on) {
-    Engine::Current().Input().multiTouch = on;
-}
-bool Input::MultiTouchEnabled() {
-    return Engine::Current().Input().multiTouch;
 }
 
 }  // namespace tidy

@@ -42,7 +42,7 @@ uint32_t NodeParts::KindsOf(const Component& c) {
 NodeParts NodeParts::Of(const SceneNode& n) {
     NodeParts p;
     for (auto& comp : n.Components()) {
-        Component* c = comp.get();
+        Component* c = comp;
         uint32_t k = KindsOf(*c);
         p.kinds |= k;
         if ((k & kCanvasGroup) && !p.group) p.group = static_cast<CanvasGroup*>(c);

@@ -7,10 +7,6 @@
 #include <utility>
 #include <vector>
 
-namespace tidy::ads {
-class AdHost;
-}
-
 namespace tidy::NetworkA {
 
 // The network's published test units: they always serve test ads, never paid ones.
@@ -134,8 +130,7 @@ class RewardBasedVideoAd {
     void Show();
 
   private:
-    friend class tidy::ads::AdHost;
-    RewardBasedVideoAd() = default;
+    RewardBasedVideoAd() = default;  // made only by Instance()
     bool loaded_ = false;
 };
 

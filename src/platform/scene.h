@@ -1,5 +1,6 @@
 // The scene tree: nodes, components, references by id, and scene loading by name.
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "platform/math.h"
 #include "platform/messages.h"
+#include "platform/ptr_range.h"
 #include "platform/sequence.h"
 
 namespace tidy {
@@ -114,18 +116,34 @@ class Component {
     // Repeated calls keyed by name (first call after `delay`, then every `rate` seconds).
     void InvokeRepeating(const std::string& name, std::function<void()> fn, float delay,
                          float rate);
+    // One call keyed by name, `delay` seconds of game time from now, on the main thread in the
+    // engine's frame (never from inside this call). Gone with the component.
+    void Invoke(const std::string& name, std::function<void()> fn, float delay);
+    // Cancels the delayed and repeated calls of that name (all of them when the name is empty).
     void CancelInvoke(const std::string& name);
+    bool IsInvoking(const std::string& name) const;
 
   protected:
+    // Named operations bound to member functions, with no argument or one message argument.
     template <class T>
     void Op(const std::string& name, void (T::*fn)());
     template <class T, class A>
     void Op(const std::string& name, void (T::*fn)(A));
-    void OpFn(const std::string& name, int argKind, std::function<void(const MsgArg&)> fn);
+    // Named operations bound to callables: Op("Name", [this] { ... }) takes no argument;
+    // Op<std::string>("Name", [this](const std::string& s) { ... }) takes a text argument.
+    template <class F>
+    requires std::invocable<F&>
+    void Op(const std::string& name, F fn);
+    template <class A, class F>
+    requires std::invocable<F&, const A&>
+    void Op(const std::string& name, F fn);
 
   private:
-    friend class SceneNode;
-    friend class Engine;
+    friend struct NodeAccess;  // the engine's one way in, defined in src/engine/node_access.h
+    // The message argument's variant index the operation takes; 0 = none.
+    template <class A>
+    static constexpr int ArgKind();
+    void BindOp(const std::string& name, int argKind, std::function<void(const MsgArg&)> fn);
     struct OpEntry {
         int argKind;  // variant index the operation takes; 0 = none
         std::function<void(const MsgArg&)> fn;
@@ -144,27 +162,27 @@ class SceneNode {
     SceneNode(const SceneNode&) = delete;
     SceneNode& operator=(const SceneNode&) = delete;
 
-    uint64_t Id() const { return id_; }
-    const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
-    const std::string& Tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    uint64_t Id() const { return s_.id; }
+    const std::string& Name() const { return s_.name; }
+    void SetName(std::string name) { s_.name = std::move(name); }
+    const std::string& Tag() const { return s_.tag; }
+    void SetTag(std::string tag) { s_.tag = std::move(tag); }
     // Physics layer name ("Default", "Trash", "Tool1Interact", ...).
-    const std::string& Layer() const { return layer_; }
-    void SetLayer(std::string layer) { layer_ = std::move(layer); }
+    const std::string& Layer() const { return s_.layer; }
+    void SetLayer(std::string layer) { s_.layer = std::move(layer); }
 
-    bool ActiveSelf() const { return active_; }
+    bool ActiveSelf() const { return s_.active; }
     bool ActiveInHierarchy() const;
     void SetActive(bool on);
-    bool IsDestroyed() const { return destroyPending_; }
+    bool IsDestroyed() const { return s_.destroyPending; }
 
     // Transform. Rotation is about the viewing axis, in degrees, counter-clockwise.
-    Vec3 LocalPosition() const { return localPos_; }
+    Vec3 LocalPosition() const { return s_.localPos; }
     void SetLocalPosition(Vec3 p);
-    float LocalRotation() const { return localRot_; }
-    void SetLocalRotation(float deg) { localRot_ = deg; }
-    Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    float LocalRotation() const { return s_.localRot; }
+    void SetLocalRotation(float deg) { s_.localRot = deg; }
+    Vec3 LocalScale() const { return s_.localScale; }
+    void SetLocalScale(Vec3 s) { s_.localScale = s; }
     Vec3 WorldPosition() const;
     void SetWorldPosition(Vec3 p);
     float WorldRotation() const;
@@ -173,11 +191,13 @@ class SceneNode {
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
-    SceneNode* Parent() const { return parent_; }
+    SceneNode* Parent() const { return s_.parent; }
     // Moves this node under `parent` (null: to the scene roots), last among its children.
     void SetParent(SceneNode* parent, bool keepWorld = true);
-    const std::vector<std::unique_ptr<SceneNode>>& Children() const { return children_; }
-    int ChildCount() const { return static_cast<int>(children_.size()); }
+    // The children in order. Reparenting or adding children while walking them invalidates the
+    // walk: collect the nodes first.
+    PtrRange<SceneNode> Children() const { return PtrRange<SceneNode>(s_.children); }
+    int ChildCount() const { return static_cast<int>(s_.children.size()); }
     SceneNode* Child(int i) const;
     int SiblingIndex() const;
     // Finds a descendant by a '/'-separated path of names; inactive nodes included.
@@ -191,32 +211,34 @@ class SceneNode {
     T* GetComponent() const;
     template <class T>
     T* GetComponentInChildren() const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // The components in the order they were added (the same walking rule as Children).
+    PtrRange<Component> Components() const { return PtrRange<Component>(s_.components); }
     Component* AddComponentPtr(std::unique_ptr<Component> c);
 
     // Destroyed at the end of the frame, with its children.
     void Destroy();
     // Survives scene loads (roots only; a child is moved to the roots first).
     void DontDestroyOnLoad();
-    bool SurvivesLoads() const { return persistent_; }
+    bool SurvivesLoads() const { return s_.persistent; }
 
   private:
-    friend class Engine;
-    friend class ContentLibrary;
-    friend class Component;
-    uint64_t id_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    std::string layer_ = "Default";
-    bool active_ = true;
-    bool destroyPending_ = false;
-    bool persistent_ = false;
-    Vec3 localPos_;
-    float localRot_ = 0;
-    Vec3 localScale_{1, 1, 1};
-    SceneNode* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneNode>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    friend struct NodeAccess;  // the engine's one way in, defined in src/engine/node_access.h
+    struct State {
+        uint64_t id = 0;
+        std::string name;
+        std::string tag = "Untagged";
+        std::string layer = "Default";
+        bool active = true;
+        bool destroyPending = false;
+        bool persistent = false;
+        Vec3 localPos;
+        float localRot = 0;
+        Vec3 localScale{1, 1, 1};
+        SceneNode* parent = nullptr;
+        std::vector<std::unique_ptr<SceneNode>> children;
+        std::vector<std::unique_ptr<Component>> components;
+    };
+    State s_;
 };
 
 // Scene-wide look-ups and loading.
@@ -236,6 +258,8 @@ void Load(const std::string& name);
 // The same, applied at the end of the next frame, as a background load would be.
 void LoadAsync(const std::string& name);
 const std::string& ActiveName();
+// First live component, in tree order, that `match` accepts (persistent ones included).
+Component* FindComponent(const std::function<bool(Component&)>& match);
 // First live component of type T in the loaded scenes (persistent ones included).
 template <class T>
 T* FindObjectOfType();
@@ -282,7 +306,7 @@ T* SceneNode::AddComponent(Args&&... args) {
 
 template <class T>
 T* SceneNode::GetComponent() const {
-    for (auto& c : components_)
+    for (auto& c : s_.components)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
@@ -290,14 +314,13 @@ T* SceneNode::GetComponent() const {
 template <class T>
 T* SceneNode::GetComponentInChildren() const {
     if (auto* t = GetComponent<T>()) return t;
-    for (auto& ch : children_)
+    for (auto& ch : s_.children)
         if (auto* t = ch->GetComponentInChildren<T>()) return t;
     return nullptr;
 }
 
-namespace detail {
 template <class A>
-constexpr int ArgKind() {
+constexpr int Component::ArgKind() {
     if constexpr (std::is_same_v<A, bool>) return 1;
     if constexpr (std::is_same_v<A, int>) return 2;
     if constexpr (std::is_same_v<A, float>) return 3;
@@ -305,36 +328,38 @@ constexpr int ArgKind() {
     if constexpr (std::is_same_v<A, Vec3>) return 5;
     return -1;
 }
-}  // namespace detail
 
 template <class T>
 void Component::Op(const std::string& name, void (T::*fn)()) {
-    OpFn(name, 0, [this, fn](const MsgArg&) { (static_cast<T*>(this)->*fn)(); });
+    BindOp(name, 0, [this, fn](const MsgArg&) { (static_cast<T*>(this)->*fn)(); });
 }
 
 template <class T, class A>
 void Component::Op(const std::string& name, void (T::*fn)(A)) {
     using D = std::decay_t<A>;
-    static_assert(detail::ArgKind<D>() > 0, "unsupported message argument type");
-    OpFn(name, detail::ArgKind<D>(),
-         [this, fn](const MsgArg& a) { (static_cast<T*>(this)->*fn)(std::get<D>(a)); });
+    static_assert(ArgKind<D>() > 0, "unsupported message argument type");
+    BindOp(name, ArgKind<D>(),
+           [this, fn](const MsgArg& a) { (static_cast<T*>(this)->*fn)(std::get<D>(a)); });
 }
 
-namespace detail {
-void ForEachComponent(const std::function<bool(Component*)>& fn);
+template <class F>
+requires std::invocable<F&>
+void Component::Op(const std::string& name, F fn) {
+    BindOp(name, 0, [fn = std::move(fn)](const MsgArg&) mutable { fn(); });
+}
+
+template <class A, class F>
+requires std::invocable<F&, const A&>
+void Component::Op(const std::string& name, F fn) {
+    static_assert(ArgKind<A>() > 0, "unsupported message argument type");
+    BindOp(name, ArgKind<A>(),
+           [fn = std::move(fn)](const MsgArg& a) mutable { fn(std::get<A>(a)); });
 }
 
 template <class T>
 T* Scene::FindObjectOfType() {
-    T* found = nullptr;
-    detail::ForEachComponent([&](Component* c) {
-        if (auto* t = dynamic_cast<T*>(c)) {
-            found = t;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    return dynamic_cast<T*>(
+        FindComponent([](Component& c) { return dynamic_cast<T*>(&c) != nullptr; }));
 }
 
 }  // namespace tidy

@@ -54,37 +54,23 @@ class TimedSequence {
     Handle h_;
 };
 
-namespace detail {
-double SequenceClock();    // current game time
-uint64_t SequenceStamp();  // current engine phase stamp
-}  // namespace detail
-
+// The awaitables record what the sequence waits for; the engine resumes it when that comes.
 struct WaitSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(TimedSequence::Handle h) const noexcept {
-        h.promise().wait = WaitKind::Seconds;
-        h.promise().wakeTime = detail::SequenceClock() + seconds;
-        h.promise().stamp = detail::SequenceStamp();
-    }
+    void await_suspend(TimedSequence::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
 struct WaitNextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(TimedSequence::Handle h) const noexcept {
-        h.promise().wait = WaitKind::NextFrame;
-        h.promise().stamp = detail::SequenceStamp();
-    }
+    void await_suspend(TimedSequence::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
 struct WaitEndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(TimedSequence::Handle h) const noexcept {
-        h.promise().wait = WaitKind::EndOfFrame;
-        h.promise().stamp = detail::SequenceStamp();
-    }
+    void await_suspend(TimedSequence::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 

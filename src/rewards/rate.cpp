@@ -21,8 +21,8 @@ Rate::Rate() {
     Op("NoThanks", &Rate::NoThanks);
     Op("ShowRateMenu", &Rate::ShowRateMenu);
     // Content names the pop-up to close.
-    OpFn("HideRateMenu", detail::ArgKind<std::string>(),
-         [this](const MsgArg& a) { HideRateMenu(Scene::Find(std::get<std::string>(a))); });
+    Op<std::string>("HideRateMenu",
+                    [this](const std::string& popUp) { HideRateMenu(Scene::Find(popUp)); });
 }
 
 void Rate::Bind(Fields& f) {

@@ -5,6 +5,7 @@
 #include "level/room_scene.h"
 #include "platform/content_error.h"
 #include "platform/log.h"
+#include "platform/time.h"
 #include "screens/menu_manager.h"
 #include "screens/scene_loading.h"
 #include "services/sound_manager.h"
@@ -115,8 +116,8 @@ void MapScene::btnBackYes() {
 TimedSequence MapScene::Back() {
     // The confirmation's close animation lets touches through when it ends; the map must stay
     // blocked until "Home" loads, so the blocker is held on every frame of the wait.
-    const double loadAt = detail::SequenceClock() + 0.8;
-    while (detail::SequenceClock() < loadAt) {
+    const double loadAt = Time::Now() + 0.8;
+    while (Time::Now() < loadAt) {
         SetBlocking(true);
         co_await NextFrame();
     }

@@ -36,20 +36,14 @@ bool InRoom() {
     return Scene::ActiveName() == "Room";
 }
 
-constexpr int kText = detail::ArgKind<std::string>();
-
 }  // namespace
 
 MenuManager::MenuManager() {
     // Content passes pop-ups and objects by name; code passes the nodes.
-    OpFn("ShowPopUpMenu", kText,
-         [this](const MsgArg& a) { ShowPopUpMenu(Named(std::get<std::string>(a))); });
-    OpFn("ClosePopUpMenu", kText,
-         [this](const MsgArg& a) { ClosePopUpMenu(Named(std::get<std::string>(a))); });
-    OpFn("EnableObject", kText,
-         [this](const MsgArg& a) { EnableObject(Named(std::get<std::string>(a))); });
-    OpFn("DisableObject", kText,
-         [this](const MsgArg& a) { DisableObject(Named(std::get<std::string>(a))); });
+    Op<std::string>("ShowPopUpMenu", [this](const std::string& n) { ShowPopUpMenu(Named(n)); });
+    Op<std::string>("ClosePopUpMenu", [this](const std::string& n) { ClosePopUpMenu(Named(n)); });
+    Op<std::string>("EnableObject", [this](const std::string& n) { EnableObject(Named(n)); });
+    Op<std::string>("DisableObject", [this](const std::string& n) { DisableObject(Named(n)); });
     Op("ClosePopUpMenuEsc", &MenuManager::ClosePopUpMenuEsc);
     Op("ShowPopUpMessageTitleText", &MenuManager::ShowPopUpMessageTitleText);
     Op("ShowPopUpMessageCustomMessageText", &MenuManager::ShowPopUpMessageCustomMessageText);

@@ -46,6 +46,7 @@ TEST_F(RoomFixture, HintPicturesAreDrawnOnlyWhileTheLayerIsShownAndForgetGoneNod
     const std::string pillowArt = pillow->GetComponent<SpriteRenderer>()->sprite;
     EXPECT_EQ(DrawnWithArt(Drawn(), pillowArt), 0);
     SendMessage(Scene::MainCamera(), "DevToggleHint");
+    engine->Step(frame);
     EXPECT_EQ(DrawnWithArt(Drawn(), pillowArt), 1);
 
     // A picture whose node is gone reads as null; showing and hiding skip it.
@@ -58,8 +59,10 @@ TEST_F(RoomFixture, HintPicturesAreDrawnOnlyWhileTheLayerIsShownAndForgetGoneNod
                             [](const Ref<SpriteRenderer>& r) { return !r; }),
               1);
     SendMessage(Scene::MainCamera(), "DevToggleHint");
+    engine->Step(frame);
     EXPECT_EQ(DrawnWithArt(Drawn(), pillowArt), 0);
     SendMessage(Scene::MainCamera(), "DevToggleHint");
+    engine->Step(frame);
     EXPECT_EQ(DrawnWithArt(Drawn(), pillowArt), 1);
     EXPECT_EQ(pillow->GetComponent<SpriteRenderer>()->color.a, 1.0f);
 }

@@ -32,6 +32,16 @@ class AdsTest : public ServicesTest {
     void CloseAd() { TapNode("ads/Overlay/Close"); }
 };
 
+TEST_F(AdsTest, LoadsLandHalfASecondOfGameTimeAfterTheRequest) {
+    Boot(ads::Fill::Always);
+    Seconds(0.4f);
+    EXPECT_EQ(Count("HandleAdLoaded event received"), 0);
+    EXPECT_FALSE(Dump()["b"]["interstitial"]["ready"]);
+    Seconds(0.15f);
+    EXPECT_EQ(Count("HandleAdLoaded event received"), 1);
+    EXPECT_TRUE(Dump()["b"]["interstitial"]["ready"]);
+}
+
 TEST_F(AdsTest, FullFillKeepsNetworkAInterstitialsComing) {
     Boot(ads::Fill::Always);
     Seconds(0.6f);

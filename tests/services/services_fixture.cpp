@@ -19,11 +19,11 @@ namespace tidy::test {
 
 Probe::Probe() {
     for (const char* op : {"ExitGame", "btnPauseClick", "FinishWatchingVideoError", "Clicked"})
-        OpFn(op, 0, [this, op](const MsgArg&) { Record(op); });
-    OpFn("FinishWatchingVideo", detail::ArgKind<bool>(), [this](const MsgArg& a) {
-        Record(std::string("FinishWatchingVideo ") + (std::get<bool>(a) ? "true" : "false"));
+        Op(op, [this, op] { Record(op); });
+    Op<bool>("FinishWatchingVideo", [this](bool watched) {
+        Record(std::string("FinishWatchingVideo ") + (watched ? "true" : "false"));
     });
-    OpFn("btnBackClick", 0, [this](const MsgArg&) {
+    Op("btnBackClick", [this] {
         Record("btnBackClick");
         if (menuManager && backPopUp)
             menuManager->GetComponent<MenuManager>()->ShowPopUpMenu(backPopUp.Get());
