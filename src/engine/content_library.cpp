@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "engine/animation_loader.h"
-#include "engine/engine.h"
 #include "engine/hook_registry.h"
 #include "engine/json_fields.h"
-#include "platform/content_hooks.h"
 
 namespace tidy {
 
@@ -153,23 +150,6 @@ std::shared_ptr<const AnimController> ContentLibrary::Animation(const std::strin
     auto c = ReadAnimController(ReadJson(rel), rel);
     anims_[path] = c;
     return c;
-}
-
-// ---- the game's face ----
-
-const json& ContentHooks::Json(const std::string& relative) {
-    if (!IsSafeContentPath(relative))
-        throw ContentError("content path '" + relative + "' is not allowed");
-    return Engine::Current().Content().Json(relative);
-}
-
-bool ContentHooks::Exists(const std::string& relative) {
-    return IsSafeContentPath(relative) && Engine::Current().Content().Exists(relative);
-}
-
-std::shared_ptr<const void> ContentHooks::CachedObject(
-    const std::string& key, const std::function<std::shared_ptr<const void>()>& make) {
-    return Engine::Current().Content().CachedObject(key, make);
 }
 
 }  // namespace tidy

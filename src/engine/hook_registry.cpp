@@ -17,15 +17,16 @@ Hooks& All() {
 
 }  // namespace
 
-void ContentHooks::AddTemplateSource(const std::string& prefix, TemplateSource source) {
+void HookRegistry::AddTemplateSource(const std::string& prefix,
+                                     ContentHooks::TemplateSource source) {
     All().templates[prefix] = std::move(source);
 }
 
-void ContentHooks::AddGenerator(const std::string& kind, Generator generator) {
+void HookRegistry::AddGenerator(const std::string& kind, ContentHooks::Generator generator) {
     All().generators[kind] = std::move(generator);
 }
 
-void ContentHooks::AddArtSource(const std::string& name, ArtSource source) {
+void HookRegistry::AddArtSource(const std::string& name, ContentHooks::ArtSource source) {
     All().art[name] = std::move(source);
 }
 

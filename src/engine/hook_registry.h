@@ -11,6 +11,10 @@ namespace tidy {
 
 class HookRegistry {
   public:
+    static void AddTemplateSource(const std::string& prefix, ContentHooks::TemplateSource source);
+    static void AddGenerator(const std::string& kind, ContentHooks::Generator generator);
+    static void AddArtSource(const std::string& name, ContentHooks::ArtSource source);
+
     // The template source whose prefix `path` starts with (the longest one), or null.
     static const ContentHooks::TemplateSource* TemplateSourceFor(const std::string& path);
     static const ContentHooks::Generator* GeneratorFor(const std::string& kind);
