@@ -58,7 +58,7 @@ bool ContentLibrary::HasScene(const std::string& name) const {
 std::vector<SceneNode*> ContentLibrary::InstantiateScene(const std::string& name) {
     if (!HasScene(name)) throw ContentError("scenes/" + name + ".json: no such scene");
     std::string rel = "scenes/" + name + ".json";
-    return builder_.Scene(Json(rel), rel);
+    return builder_.BuildScene(Json(rel), rel);
 }
 
 bool ContentLibrary::HasTemplate(const std::string& path) {
@@ -66,7 +66,7 @@ bool ContentLibrary::HasTemplate(const std::string& path) {
 }
 
 SceneNode* ContentLibrary::InstantiateTemplate(const std::string& path, SceneNode* parent) {
-    return builder_.Template(path, parent);
+    return builder_.BuildTemplate(path, parent);
 }
 
 const std::vector<std::string>& ContentLibrary::SortingLayers() {

@@ -45,7 +45,7 @@ void LayoutTree(SceneNode* n) {
 
 }  // namespace
 
-std::vector<SceneNode*> SceneBuilder::Scene(const json& j, const std::string& file) {
+std::vector<SceneNode*> SceneBuilder::BuildScene(const json& j, const std::string& file) {
     if (!j.is_object() || !j.contains("nodes") || !j["nodes"].is_array())
         ContentFail(file, "nodes", "expected a list of root nodes");
     Context ctx;
@@ -64,7 +64,7 @@ bool SceneBuilder::HasTemplate(const std::string& path) {
     return IsSafeContentPath(path) && content_.Exists("resources/" + path + ".json");
 }
 
-SceneNode* SceneBuilder::Template(const std::string& path, SceneNode* parent) {
+SceneNode* SceneBuilder::BuildTemplate(const std::string& path, SceneNode* parent) {
     if (auto* source = HookRegistry::TemplateSourceFor(path))
         if (auto def = source->resolve(path)) {
             if (!def->object)
@@ -102,7 +102,7 @@ SceneNode* SceneBuilder::BuildNode(const json& j, const std::string& where, Scen
         std::string path = j["template"].get<std::string>();
         if (!HasTemplate(path))
             ContentFail(file, where + ".template", "no template '" + path + "'");
-        n = Template(path, parent);
+        n = BuildTemplate(path, parent);
     } else {
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
             ContentFail(file, where + ".name", "expected the node's name");

@@ -15,10 +15,10 @@ class SceneBuilder {
     explicit SceneBuilder(ContentLibrary& content) : content_(content) {}
 
     // The scene's root nodes (not yet awake); `file` is "scenes/NAME.json".
-    std::vector<SceneNode*> Scene(const nlohmann::json& j, const std::string& file);
+    std::vector<SceneNode*> BuildScene(const nlohmann::json& j, const std::string& file);
     bool HasTemplate(const std::string& path);
     // A copy of the template under `parent` (not yet awake).
-    SceneNode* Template(const std::string& path, SceneNode* parent);
+    SceneNode* BuildTemplate(const std::string& path, SceneNode* parent);
 
   private:
     struct Context;
