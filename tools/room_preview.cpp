@@ -27,6 +27,8 @@
 
 #include "art/art_canvas.h"
 #include "art/art_raster.h"
+#include "level/room_content.h"
+#include "state/item_names.h"
 
 namespace {
 
@@ -126,26 +128,6 @@ json ReadJson(const std::string& path) {
     }
 }
 
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) {
-        s.replace(p, from.size(), to);
-    }
-    return s;
-}
-
-std::vector<std::string> Split(const std::string& s) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= s.size()) {
-        const size_t end = s.find(';', start);
-        const std::string part = s.substr(start, end == std::string::npos ? end : end - start);
-        if (!part.empty()) out.push_back(part);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return out;
-}
-
 struct Row {
     int index = 0;  // 1-based, as the tables number them
     std::string key;
@@ -172,7 +154,7 @@ std::vector<Row> LoadRows(const json& tables, int room, const std::string& path)
             Row row;
             row.index = ++i;
             row.key = j.at("key").get<std::string>();
-            row.name = row.key.substr(0, row.key.find('*'));
+            row.name = tidy::TemplateName(row.key);
             row.action = j.value("ACTION", std::string("rotate"));
             if (j.contains("SCALE")) {
                 row.scaleX = j["SCALE"][0].get<float>();
@@ -180,7 +162,7 @@ std::vector<Row> LoadRows(const json& tables, int room, const std::string& path)
             }
             row.endScale = j.value("END_SCALE_FACTOR", 1.f);
             row.endAnchor = j.value("END_POS_ANCHOR", std::string());
-            row.startAnchors = Split(j.value("START_POS_ANCHORS", std::string()));
+            row.startAnchors = tidy::SplitList(j.value("START_POS_ANCHORS", std::string()));
             row.startRot = j.value("START_ROT", 0.f);
             row.endRot = j.value("END_ROT", -999.f);
             row.destroyWithHolder = j.value("DESTROY_WITH_I_H", false);
@@ -191,90 +173,25 @@ std::vector<Row> LoadRows(const json& tables, int room, const std::string& path)
     throw std::runtime_error(path + ": no table for room " + std::to_string(room));
 }
 
-struct Child {
-    std::string name;
-    json art;
-    float ox = 0.f, oy = 0.f;  // item-size units, x right, y up
-    float aw = 1.f, ah = 1.f;
-};
+using Room = tidy::RoomContent;
+using Template = tidy::RoomContent::Template;
+using Child = tidy::RoomContent::Child;
 
-struct Template {
-    json art;
-    float aw = 1.f, ah = 1.f;
-    int order = 0;
-    std::vector<Child> children;
-};
-
-void Aspect(const json& j, float& w, float& h, const std::string& where) {
-    if (!j.contains("aspect")) return;
-    const json& a = j["aspect"];
-    if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number() ||
-        a[0].get<float>() <= 0 || a[1].get<float>() <= 0) {
-        throw std::runtime_error(where + ".aspect: expected [w, h] > 0");
-    }
-    w = a[0].get<float>();
-    h = a[1].get<float>();
-}
-
-struct Room {
-    json background;
-    std::map<std::string, std::pair<float, float>> anchors;
-    float trashX = 0.f, trashY = 0.f, trashR = 70.f;
-    std::map<std::string, Template> templates;
-};
-
+// The room file, checked as the game checks it, with every picture checked against the fonts.
 Room LoadRoom(const std::string& path, const Fonts& fonts) {
-    const json j = ReadJson(path);
-    Room room;
-    if (!j.contains("background")) throw std::runtime_error(path + ": background: missing");
-    room.background = j["background"];
-    tidy::art::Validate(room.background, path + ": background", &fonts);
-    if (!j.contains("anchors") || !j["anchors"].is_object()) {
-        throw std::runtime_error(path + ": anchors: expected an object of name: [x, y]");
-    }
-    for (auto it = j["anchors"].begin(); it != j["anchors"].end(); ++it) {
-        const json& p = it.value();
-        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
-            throw std::runtime_error(path + ": anchors." + it.key() + ": expected [x, y]");
-        }
-        room.anchors[it.key()] = {p[0].get<float>(), p[1].get<float>()};
-    }
-    if (!j.contains("trash") || !j["trash"].contains("center")) {
+    Room room = Room::Parse(ReadJson(path), path);
+    if (!room.background) throw std::runtime_error(path + ": background: missing");
+    tidy::art::Validate(*room.background, path + ": background", &fonts);
+    if (!room.trash) {
         throw std::runtime_error(path + ": trash: expected {\"center\": [x, y], \"radius\": r}");
     }
-    room.trashX = j["trash"]["center"][0].get<float>();
-    room.trashY = j["trash"]["center"][1].get<float>();
-    room.trashR = j["trash"].value("radius", 70.f);
-    if (!j.contains("templates") || !j["templates"].is_object()) {
-        throw std::runtime_error(path + ": templates: expected an object");
-    }
-    for (auto it = j["templates"].begin(); it != j["templates"].end(); ++it) {
-        const std::string where = path + ": templates." + it.key();
-        const json& t = it.value();
-        Template tp;
-        if (!t.contains("art")) throw std::runtime_error(where + ".art: missing");
-        tp.art = t["art"];
-        tidy::art::Validate(tp.art, where + ".art", &fonts);
-        Aspect(t, tp.aw, tp.ah, where);
-        tp.order = t.value("order", 0);
-        if (t.contains("children")) {
-            for (size_t i = 0; i < t["children"].size(); ++i) {
-                const json& c = t["children"][i];
-                const std::string cw = where + ".children[" + std::to_string(i) + "]";
-                Child ch;
-                ch.name = c.value("name", std::string());
-                if (!c.contains("art")) throw std::runtime_error(cw + ".art: missing");
-                ch.art = c["art"];
-                tidy::art::Validate(ch.art, cw + ".art", &fonts);
-                if (c.contains("offset")) {
-                    ch.ox = c["offset"][0].get<float>();
-                    ch.oy = c["offset"][1].get<float>();
-                }
-                Aspect(c, ch.aw, ch.ah, cw);
-                tp.children.push_back(std::move(ch));
-            }
+    for (const auto& [name, t] : room.templates) {
+        const std::string where = path + ": templates." + name;
+        tidy::art::Validate(t.art, where + ".art", &fonts);
+        for (size_t i = 0; i < t.children.size(); ++i) {
+            tidy::art::Validate(t.children[i].art,
+                                where + ".children[" + std::to_string(i) + "].art", &fonts);
         }
-        room.templates[it.key()] = std::move(tp);
     }
     return room;
 }
@@ -335,29 +252,29 @@ class Preview {
     void DrawItem(Image& screen, const Template& t, float cx, float cy, float scaleX, float scaleY,
                   float ccw) {
         const float unitX = kItemPx * scaleX, unitY = kItemPx * scaleY;
-        DrawArt(screen, t.art, cx, cy, unitX * t.aw, unitY * t.ah, ccw);
+        DrawArt(screen, t.art, cx, cy, unitX * t.aspect.x, unitY * t.aspect.y, ccw);
         const float r = ccw * 3.14159265f / 180.f;
         for (const Child& c : t.children) {
             // Offsets are y up like the world; the canvas is y down.
-            const float lx = c.ox * unitX, ly = -c.oy * unitY;
+            const float lx = c.offset.x * unitX, ly = -c.offset.y * unitY;
             const float wx = cx + lx * std::cos(r) + ly * std::sin(r);
             const float wy = cy - lx * std::sin(r) + ly * std::cos(r);
-            DrawArt(screen, c.art, wx, wy, unitX * c.aw, unitY * c.ah, ccw);
+            DrawArt(screen, c.art, wx, wy, unitX * c.aspect.x, unitY * c.aspect.y, ccw);
         }
     }
 
     // The game draws the bin picture "ui/trash" 2.2 radii tall on the trash area.
     void DrawTrash(Image& screen, const json* bin) {
         if (bin) {
-            const float d = 2.2f * room_.trashR;
-            DrawArt(screen, *bin, room_.trashX, room_.trashY, d, d, 0.f);
+            const float d = 2.2f * room_.trash->radius;
+            DrawArt(screen, *bin, room_.trash->center.x, room_.trash->center.y, d, d, 0.f);
             return;
         }
         const json ring = {
             {"layers",
              {{{"ellipse", {64, 64, 62, 62}}, {"outline", "#ffffffcc"}, {"outlineWidth", 4}}}}};
-        const float d = 2.f * room_.trashR;
-        DrawArt(screen, ring, room_.trashX, room_.trashY, d, d, 0.f);
+        const float d = 2.f * room_.trash->radius;
+        DrawArt(screen, ring, room_.trash->center.x, room_.trash->center.y, d, d, 0.f);
     }
 
     void ShadeHud(Image& screen) const {
@@ -426,7 +343,7 @@ class Preview {
 
     void Labels(Image& screen) {
         for (const auto& [name, pos] : room_.anchors) {
-            Label(screen, name, pos.first, pos.second, !name.empty() && name[0] == 'A');
+            Label(screen, name, pos.x, pos.y, !name.empty() && name[0] == 'A');
         }
     }
 
@@ -477,8 +394,8 @@ Image Sheet(const Room& room, Fonts& fonts) {
         Canvas(sheet).Draw(text, Affine::Translate(tx, float(cy + kCell)), ops);
     };
     for (const auto& [name, t] : room.templates) {
-        cell(name, t.art, t.aw, t.ah);
-        for (const Child& c : t.children) cell(name + "/" + c.name, c.art, c.aw, c.ah);
+        cell(name, t.art, t.aspect.x, t.aspect.y);
+        for (const Child& c : t.children) cell(name + "/" + c.name, c.art, c.aspect.x, c.aspect.y);
     }
     return sheet;
 }
@@ -494,13 +411,13 @@ void Time(const Options& o, const Room& room, const std::vector<Row>& rows, Font
     std::vector<double> bgRuns, itemRuns;
     for (int i = 0; i < o.timeRuns; ++i) {
         const auto t0 = Clock::now();
-        tidy::art::RasterizeImage(room.background, kCanvasW, kCanvasH, fonts);
+        tidy::art::RasterizeImage(*room.background, kCanvasW, kCanvasH, fonts);
         const auto t1 = Clock::now();
         for (const Row& r : rows) {
             const auto t = room.templates.find(r.name);
             if (t == room.templates.end()) continue;
-            const int w = std::max(1, int(std::lround(kItemPx * r.scaleX * t->second.aw)));
-            const int h = std::max(1, int(std::lround(kItemPx * r.scaleY * t->second.ah)));
+            const int w = std::max(1, int(std::lround(kItemPx * r.scaleX * t->second.aspect.x)));
+            const int h = std::max(1, int(std::lround(kItemPx * r.scaleY * t->second.aspect.y)));
             tidy::art::RasterizeImage(t->second.art, w, h, fonts);
         }
         const auto t2 = Clock::now();
@@ -548,7 +465,7 @@ int Run(const Options& o) {
             problem(rowTag(r) + ": " + kind + " anchor " + name);
             return false;
         }
-        const float x = it->second.first, y = pv.ScreenY(it->second.second);
+        const float x = it->second.x, y = pv.ScreenY(it->second.y);
         char pos[64];
         std::snprintf(pos, sizeof pos, " at screen (%.0f, %.0f)", x, y);
         if (x < 0 || y < 0 || x > kScreenW || y > kScreenH) {
@@ -560,7 +477,7 @@ int Run(const Options& o) {
         }
         return true;
     };
-    auto hintName = [](const Row& r) { return ReplaceAll(r.name, "_A", "_B"); };
+    auto hintName = [](const Row& r) { return tidy::BVariantName(r.name); };
     auto hasHint = [](const Row& r) {
         if (r.action == "rotate" || r.action == "changeSprite") return true;
         return (r.action == "move" || r.action == "moveAndChangeSprite") && !r.destroyWithHolder;
@@ -591,7 +508,7 @@ int Run(const Options& o) {
                   << "/art; drawing the trash area as a ring\n";
     const auto t0 = std::chrono::steady_clock::now();
     const Image background =
-        tidy::art::RasterizeImage(room.background, int(std::lround(kCanvasW * o.scale)),
+        tidy::art::RasterizeImage(*room.background, int(std::lround(kCanvasW * o.scale)),
                                   int(std::lround(kCanvasH * o.scale)), fonts);
     const auto t1 = std::chrono::steady_clock::now();
     std::cerr << "background " << background.w << "x" << background.h << " rasterised in "
@@ -620,8 +537,8 @@ int Run(const Options& o) {
                 r->startAnchors[std::min(size_t(o.startIndex), r->startAnchors.size() - 1)];
             const auto an = room.anchors.find(a);
             if (an == room.anchors.end()) continue;
-            pv.DrawItem(screen, t->second, an->second.first, an->second.second, r->scaleX,
-                        r->scaleY, r->startRot);
+            pv.DrawItem(screen, t->second, an->second.x, an->second.y, r->scaleX, r->scaleY,
+                        r->startRot);
         }
         pv.ShadeHud(screen);
         if (o.anchors) pv.Labels(screen);
@@ -638,8 +555,8 @@ int Run(const Options& o) {
             const auto an = room.anchors.find(a);
             if (an == room.anchors.end()) continue;
             const float rot = r->endRot == -999.f ? r->startRot : r->endRot;
-            pv.DrawItem(screen, t->second, an->second.first, an->second.second,
-                        r->scaleX * r->endScale, r->scaleY * r->endScale, rot);
+            pv.DrawItem(screen, t->second, an->second.x, an->second.y, r->scaleX * r->endScale,
+                        r->scaleY * r->endScale, rot);
         }
         pv.ShadeHud(screen);
         if (o.anchors) pv.Labels(screen);

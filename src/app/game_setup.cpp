@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "items/cleaning_tool.h"
 #include "items/item.h"
+#include "level/room_content_hooks.h"
 #include "level/room_scene.h"
 #include "level/tutorial.h"
 #include "rewards/rate.h"
@@ -93,6 +94,7 @@ void InstallGame(Engine& engine) {
     ComponentFactory::Register<MapScene>("MapScene");
     ComponentFactory::Register<Rate>("Rate");
     RegisterServices();
+    RegisterRoomContent();
 
     g_tables = std::make_unique<RoomTables>(
         RoomTables::FromFile(engine.Content().Root() / "tables" / "rooms.json"));

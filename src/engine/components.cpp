@@ -1,5 +1,6 @@
 // The engine's built-in components: sprites, UI controls, particles (colliders, audio sources
 // and resource look-ups live in files named after their platform headers).
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -20,9 +21,7 @@ namespace tidy {
 // ---- sorting layers ----
 
 const std::vector<std::string>& SortingLayers() {
-    static const std::vector<std::string> layers{"Background", "Default", "MOVE",
-                                                 "HINT",       "TOOL",    "UI"};
-    return layers;
+    return Engine::Current().Content().SortingLayers();
 }
 
 int SortingLayerIndex(const std::string& name) {
@@ -32,9 +31,14 @@ int SortingLayerIndex(const std::string& name) {
 }
 
 namespace {
-void BindLayer(Fields& f, std::string& layer) {
-    int idx = std::max(0, SortingLayerIndex(layer));
+// `type` names the component for the error when its default layer is not in the list.
+void BindLayer(Fields& f, std::string& layer, const char* type) {
+    int idx = SortingLayerIndex(layer);
     f.Enum("sortingLayer", idx, SortingLayers());
+    if (idx < 0)
+        throw ContentError(std::string(ContentLibrary::kLayersFile) +
+                           ": sortingLayers: no layer '" + layer + "', which a " + type +
+                           " without a sortingLayer is drawn on");
     layer = SortingLayers()[static_cast<size_t>(idx)];
 }
 }  // namespace
@@ -44,7 +48,7 @@ void BindLayer(Fields& f, std::string& layer) {
 void SpriteRenderer::Bind(Fields& f) {
     f.Sprite("sprite", sprite);
     f.Field("color", color);
-    BindLayer(f, sortingLayer);
+    BindLayer(f, sortingLayer, TypeName());
     f.Field("sortingOrder", sortingOrder);
     f.Field("flipX", flipX);
 }
@@ -121,7 +125,7 @@ void RectTransform::Bind(Fields& f) {
 }
 
 void Canvas::Bind(Fields& f) {
-    BindLayer(f, sortingLayer);
+    BindLayer(f, sortingLayer, TypeName());
     f.Field("sortingOrder", sortingOrder);
 }
 
@@ -300,7 +304,7 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::Bind(Fields& f) {
     f.Sprite("sprite", sprite);
-    BindLayer(f, sortingLayer);
+    BindLayer(f, sortingLayer, TypeName());
     f.Field("sortingOrder", sortingOrder);
     f.Field("rate", rate);
     f.Field("lifetime", lifetime);

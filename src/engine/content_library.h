@@ -1,5 +1,7 @@
-// Content on disk: scenes, templates, room files, art recipes and animation controllers.
-// Everything is validated when read; a mistake throws ContentError with one clear line.
+// Content on disk: scenes, templates, art recipes, animation controllers and the sorting layers,
+// read once and kept for the engine's life. Everything is validated when read; a mistake throws
+// ContentError with one clear line. The game adds its own kinds of content through the hooks in
+// platform/content_hooks.h.
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/component_factory.h"
+#include "engine/scene_builder.h"
 #include "platform/animation.h"
 #include "platform/content_error.h"
 #include "platform/math.h"
@@ -16,27 +20,11 @@
 namespace tidy {
 
 class SceneNode;
-class Component;
 
 struct ArtEntry {
     nlohmann::json recipe;  // the art recipe (layers)
     Vec2 units;             // size in world units at scale 1
 };
-
-class ComponentFactory {
-  public:
-    using Creator = std::function<std::unique_ptr<Component>()>;
-    static void Register(const std::string& type, Creator c);
-    static std::unique_ptr<Component> Create(const std::string& type);  // null when unknown
-    static bool Has(const std::string& type);
-    template <class T>
-    static void Register(const std::string& type) {
-        Register(type, [] { return std::make_unique<T>(); });
-    }
-};
-
-// The engine's own component types.
-void RegisterEngineComponents();
 
 class ContentLibrary {
   public:
@@ -54,32 +42,32 @@ class ContentLibrary {
     bool HasArt(const std::string& id);
     const ArtEntry& Art(const std::string& id);  // throws ContentError when unknown
     std::shared_ptr<const AnimController> Animation(const std::string& path);
-
-    // A room file ("rooms/roomN.json"), parsed once.
-    const nlohmann::json& Room(int n);
-    // Every art id known from the art folder and the room files.
+    // Every art id known from the art folder and the game's art sources.
     std::vector<std::string> ArtIds();
+
+    // The sorting layers from back to front, from the layers file (kLayersFile).
+    const std::vector<std::string>& SortingLayers();
+    static constexpr const char* kLayersFile = "layers.json";
 
     // Reads and parses a JSON file below the content root; throws ContentError.
     nlohmann::json ReadJson(const std::filesystem::path& relative) const;
+    // The same, parsed once.
+    const nlohmann::json& Json(const std::string& relative);
+    bool Exists(const std::string& relative) const;
+    // An object derived from content, made once under `key`.
+    std::shared_ptr<const void> CachedObject(
+        const std::string& key, const std::function<std::shared_ptr<const void>()>& make);
 
   private:
     void LoadArtFolder();
-    void LoadRoomArt(int n);
-    SceneNode* BuildNode(const nlohmann::json& j, const std::string& file, const std::string& where,
-                         SceneNode* parent, struct BuildContext& ctx);
-    void Generate(const nlohmann::json& j, const std::string& file, const std::string& where,
-                  SceneNode* node, BuildContext& ctx);
-    void ResolveRefs(BuildContext& ctx);
     std::filesystem::path root_;
+    SceneBuilder builder_;
     std::map<std::string, nlohmann::json> jsonCache_;
+    std::map<std::string, std::shared_ptr<const void>> objects_;
     std::map<std::string, ArtEntry> art_;
-    std::map<int, nlohmann::json> rooms_;
     std::map<std::string, std::shared_ptr<const AnimController>> anims_;
+    std::vector<std::string> layers_;
     bool artLoaded_ = false;
 };
-
-// Standard item size in world units at scale 1 (the tables' scale 35 gives 0.8 units).
-constexpr float kItemUnit = 0.8f / 35.0f;
 
 }  // namespace tidy

@@ -12,7 +12,7 @@ DrawKey DrawKey::ForRenderer(const std::string& sortingLayer, int sortingOrder, 
 }
 
 DrawKey DrawKey::ForCanvas(const Canvas* canvas, int node) {
-    if (!canvas) return {kDefaultLayer, 0, node};
+    if (!canvas) return ForRenderer(kDefaultLayerName, 0, node);
     return {SortingLayerIndex(canvas->sortingLayer), canvas->sortingOrder, node};
 }
 

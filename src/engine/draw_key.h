@@ -10,10 +10,10 @@ namespace tidy {
 class Canvas;
 
 struct DrawKey {
-    // The "Default" sorting layer: UI outside any canvas, and colliders without a sprite.
-    static constexpr int kDefaultLayer = 1;
+    // UI outside any canvas and colliders without a sprite sort on the content's "Default" layer.
+    static constexpr const char* kDefaultLayerName = "Default";
 
-    int layer = kDefaultLayer;
+    int layer = 0;
     int order = 0;
     int node = 0;  // tree order of the node in this frame's walk
 

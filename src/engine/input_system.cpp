@@ -69,7 +69,7 @@ SceneNode* InputSystem::HitTest(Vec2 screen) const {
                     if (!col->enabled() || !col->Contains(w)) continue;
                     consider(n, parts.sprite ? DrawKey::ForRenderer(parts.sprite->sortingLayer,
                                                                     parts.sprite->sortingOrder, my)
-                                             : DrawKey{DrawKey::kDefaultLayer, 0, my});
+                                             : DrawKey::ForRenderer(DrawKey::kDefaultLayerName, 0, my));
                     break;
                 }
             for (auto& c : n->Children()) walk(c, canvas, blocked);

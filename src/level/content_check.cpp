@@ -4,8 +4,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "engine/content_library.h"
+#include "level/room_content_hooks.h"
 #include "level/room_scene.h"
+#include "platform/content_hooks.h"
 #include "state/item_names.h"
 #include "state/room_tables.h"
 
@@ -38,12 +39,12 @@ bool HasTag(const nlohmann::json& nodes, const std::string& tag) {
 
 }  // namespace
 
-std::vector<std::string> CheckRoomContent(ContentLibrary& content, const RoomTables& tables) {
+std::vector<std::string> CheckRoomContent(const RoomTables& tables) {
     std::vector<std::string> problems;
     // The layout the set-up looks up.
     nlohmann::json scene;
     try {
-        scene = content.ReadJson("scenes/Room.json");
+        scene = ContentHooks::Json("scenes/Room.json");
     } catch (const std::exception& e) {
         return {e.what()};
     }
@@ -61,14 +62,14 @@ std::vector<std::string> CheckRoomContent(ContentLibrary& content, const RoomTab
         };
         if (!has(nodes)) problems.push_back("Room layout: no node '" + name + "'");
     }
-    for (int n = 1; n <= 8; ++n) {
+    for (int n = RoomContent::kFirstRoom; n <= RoomContent::kLastRoom; ++n) {
         paths.push_back("ImageBG/Room" + std::to_string(n));
         paths.push_back("HelpImageBG/Room" + std::to_string(n));
     }
     for (auto& p : paths)
         if (!FindJson(nodes, p)) problems.push_back("Room layout: no node at '" + p + "'");
     if (!HasTag(nodes, "ANCHOR")) problems.push_back("Room layout: no node tagged 'ANCHOR'");
-    for (int k = 1; k <= 8; ++k) {
+    for (int k = RoomContent::kFirstRoom; k <= RoomContent::kLastRoom; ++k) {
         std::string room = "Room " + std::to_string(k);
         // The containers sit at the picture's vertical offset so anchors line up with it.
         float y = 0;
@@ -82,30 +83,30 @@ std::vector<std::string> CheckRoomContent(ContentLibrary& content, const RoomTab
                                    " sits at y " + std::to_string(pos * 100) +
                                    " px, the picture at " + std::to_string(y));
         }
-        const nlohmann::json* file = nullptr;
+        const RoomContent* file = nullptr;
         try {
-            file = &content.Room(k);
+            file = &LoadedRoom(k);
         } catch (const std::exception& e) {
             problems.push_back(room + ": " + e.what());
             continue;
         }
-        if (!content.HasArt("BGCompressed/Room" + std::to_string(k)))
-            problems.push_back(room + ": no background picture 'BGCompressed/Room" +
-                               std::to_string(k) + "'");
-        if (!file->contains("trash")) problems.push_back(room + ": no trash area");
-        const auto& anchors = (*file)["anchors"];
-        const auto& templates = (*file)["templates"];
+        if (!file->background)
+            problems.push_back(room + ": no background picture '" + RoomContent::BackgroundArt(k) +
+                               "'");
+        if (!file->trash) problems.push_back(room + ": no trash area");
+        const auto& anchors = file->anchors;
+        const auto& templates = file->templates;
         int row = 0;
         for (const auto& r : tables.Rows(k)) {
             ++row;
             std::string where = room + ", row " + std::to_string(row) + " (" + r.key + ")";
             const ItemData& d = r.data;
             auto anchor = [&](const std::string& a, const char* what) {
-                if (!anchors.contains(a))
+                if (!anchors.count(a))
                     problems.push_back(where + ": no " + what + " anchor '" + a + "'");
             };
             auto tmpl = [&](const std::string& t, const char* what) {
-                if (!templates.contains(t))
+                if (!templates.count(t))
                     problems.push_back(where + ": no " + what + " '" + t + "'");
             };
             std::string name = TemplateName(r.key);

@@ -1,19 +1,24 @@
 // The naming rules of the room tables: ';'-separated lists and the B variant of a template.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tidy {
 
-// The entries of a ';'-separated list, empty entries dropped ("E3;" gives one entry).
-inline std::vector<std::string> SplitList(const std::string& s) {
+enum class EmptyEntries { kDrop, kKeep };
+
+// The entries of a ';'-separated list. Empty entries are dropped ("E3;" gives one entry, "" none)
+// unless kept, as the table loader does to reject them ("E3;" gives "E3" and "", "" gives "").
+inline std::vector<std::string> SplitList(std::string_view s,
+                                          EmptyEntries empty = EmptyEntries::kDrop) {
     std::vector<std::string> out;
     size_t start = 0;
-    while (start <= s.size()) {
+    while (true) {
         size_t p = s.find(';', start);
-        std::string part = s.substr(start, p == std::string::npos ? std::string::npos : p - start);
-        if (!part.empty()) out.push_back(part);
-        if (p == std::string::npos) break;
+        std::string_view part = s.substr(start, p == std::string_view::npos ? p : p - start);
+        if (!part.empty() || empty == EmptyEntries::kKeep) out.emplace_back(part);
+        if (p == std::string_view::npos) break;
         start = p + 1;
     }
     return out;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "state/content_error.h"
+#include "state/item_names.h"
 
 namespace tidy {
 namespace {
@@ -79,23 +80,8 @@ std::string Quoted(std::string_view text) {
     return Describe(Json(std::string(text)));
 }
 
-std::vector<std::string_view> SplitList(std::string_view list) {
-    std::vector<std::string_view> parts;
-    std::size_t begin = 0;
-    while (true) {
-        const std::size_t end = list.find(';', begin);
-        parts.push_back(list.substr(begin, end - begin));
-        if (end == std::string_view::npos) break;
-        begin = end + 1;
-    }
-    return parts;
-}
-
 std::size_t CountNonEmpty(std::string_view list) {
-    if (list.empty()) return 0;
-    const auto parts = SplitList(list);
-    return static_cast<std::size_t>(
-        std::count_if(parts.begin(), parts.end(), [](std::string_view p) { return !p.empty(); }));
+    return SplitList(list).size();
 }
 
 // The part before '*' becomes a resource path and a node name, so it is kept to plain
@@ -333,9 +319,9 @@ class Loader {
             } else if (name == "START_POS_ANCHORS") {
                 d.START_POS_ANCHORS = Text(value, at);
                 // Set-up picks one entry at random: an empty one would fail only now and then.
-                const auto parts = SplitList(d.START_POS_ANCHORS);
+                const auto parts = SplitList(d.START_POS_ANCHORS, EmptyEntries::kKeep);
                 if (std::any_of(parts.begin(), parts.end(),
-                                [](std::string_view p) { return p.empty(); })) {
+                                [](const std::string& p) { return p.empty(); })) {
                     Fail(at, Expected("one or more anchor names separated by ';'", value));
                 }
                 hasStartAnchors = true;

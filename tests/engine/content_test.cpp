@@ -2,8 +2,10 @@
 
 #include "engine/content_library.h"
 #include "engine_fixture.h"
+#include "platform/content_hooks.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/sprite.h"
 #include "platform/ui.h"
 
 namespace tidy::test {
@@ -39,7 +41,8 @@ struct BadCase {
     const char* name;
     const char* file;
     const char* text;
-    const char* expect;  // part of the one error line
+    const char* expect;            // part of the one error line
+    const char* layers = nullptr;  // the layers file instead of the game's ("" = none)
 };
 
 class BadContent : public EngineTest, public ::testing::WithParamInterface<BadCase> {};
@@ -47,6 +50,10 @@ class BadContent : public EngineTest, public ::testing::WithParamInterface<BadCa
 TEST_P(BadContent, OneClearLine) {
     const BadCase& c = GetParam();
     Write(c.file, c.text);
+    if (c.layers && !*c.layers)
+        std::filesystem::remove(dir / "content" / "layers.json");
+    else if (c.layers)
+        Write("layers.json", c.layers);
     Start();
     try {
         engine->Content().InstantiateScene("Bad");
@@ -99,8 +106,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"missing template", "scenes/Bad.json", R"({"nodes":[{"template":"Prefabs/Nope"}]})",
                 "nodes[0].template: no template 'Prefabs/Nope'"},
         BadCase{"template path escape", "scenes/Bad.json",
-                R"({"nodes":[{"template":"../../etc/passwd"}]})",
-                "no template '../../etc/passwd'"}),
+                R"({"nodes":[{"template":"../../etc/passwd"}]})", "no template '../../etc/passwd'"},
+        BadCase{"no layers file", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"SpriteRenderer"}]}]})",
+                "layers.json: cannot be read", ""},
+        BadCase{"no layer list", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"SpriteRenderer"}]}]})",
+                "layers.json: sortingLayers: expected the list of sorting layers", R"({})"},
+        BadCase{"layer listed twice", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"SpriteRenderer"}]}]})",
+                "layers.json: sortingLayers[1]: 'Default' is listed twice",
+                R"({"sortingLayers": ["Default", "Default"]})"},
+        BadCase{
+            "layer not in the content's list", "scenes/Bad.json",
+            R"({"nodes":[{"name":"A","components":[{"type":"SpriteRenderer","sortingLayer":"MOVE"}]}]})",
+            "expected one of Default, Front, got 'MOVE'",
+            R"({"sortingLayers": ["Default", "Front"]})"},
+        BadCase{"default layer not listed", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"Canvas"}]}]})",
+                "layers.json: sortingLayers: no layer 'UI', which a Canvas without a sortingLayer",
+                R"({"sortingLayers": ["Default"]})"},
+        BadCase{"unknown generator", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","generate":{"kind":"shelves"}}]})",
+                "nodes[0].generate.kind: no generator 'shelves'"},
+        BadCase{"generator without kind", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","generate":"shelves"}]})",
+                "nodes[0].generate.kind: expected the generator's kind"}),
     [](const ::testing::TestParamInfo<BadCase>& i) {
         std::string n = i.param.name;
         for (auto& ch : n)
@@ -119,6 +150,71 @@ TEST_F(ContentTest, TemplatesCopyWithTheirOwnReferences) {
     EXPECT_EQ(a->GetComponent<ScrollRect>()->content.Get(), a->FindChild("Anim"));
     EXPECT_EQ(b->GetComponent<ScrollRect>()->content.Get(), b->FindChild("Anim"));
     EXPECT_THROW(Resources::Instantiate("Prefabs/Tools/Mop"), ContentError);
+}
+
+TEST_F(ContentTest, ATemplatesInactiveRootTurnedActiveKeepsItsReferences) {
+    Write("resources/Prefabs/Hidden.json", R"({"name": "Hidden", "active": false,
+        "components": [{"type": "ScrollRect", "content": "@./Inner"}], "children": [{"name": "Inner"}]})");
+    Write("scenes/Shown.json", R"({"nodes": [{"template": "Prefabs/Hidden", "active": true}]})");
+    Start();
+    Scene::Load("Shown");
+    engine->ApplyPendingLoad();
+    SceneNode* n = Scene::Find("Hidden");
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetComponent<ScrollRect>()->content.Get(), n->FindChild("Inner"));
+}
+
+// The game's side of the loader, registered under names no other test uses: its own template
+// file, a generator and pictures of its own.
+TEST_F(ContentTest, GameHooksSupplyTemplatesGeneratedNodesAndArt) {
+    ContentHooks::AddArtSource("test-shelves", [](const ContentHooks::ArtAdder& add) {
+        if (!ContentHooks::Exists("shelves.json")) return;
+        for (auto& [name, box] : ContentHooks::Json("shelves.json")["boxes"].items())
+            add("Shelf/" + name, box["art"], {0.5f, 0.25f});
+    });
+    ContentHooks::AddTemplateSource(
+        "Shelf/",
+        {[](const std::string& path) -> std::optional<ContentHooks::TemplateDefinition> {
+             const nlohmann::json& boxes = ContentHooks::Json("shelves.json")["boxes"];
+             std::string name = path.substr(6);
+             ContentHooks::TemplateDefinition d{{"shelves.json", "boxes." + name}, nullptr};
+             if (boxes.contains(name)) d.object = &boxes[name];
+             return d;
+         },
+         [](const std::string& path, const ContentHooks::TemplateDefinition& d, SceneNode* parent) {
+             SceneNode* n = Scene::CreateNode(path.substr(6), parent);
+             n->AddComponent<SpriteRenderer>()->sprite = path;
+             n->SetTag((*d.object)["tag"].get<std::string>());
+             return n;
+         }});
+    ContentHooks::AddGenerator(
+        "test-row", [](SceneNode* node, const nlohmann::json& args, const ContentSpot& at) {
+            EXPECT_EQ(at.file + ": " + at.where, "scenes/Store.json: nodes[0].generate");
+            for (int i = 0; i < args["count"].get<int>(); ++i)
+                Scene::CreateNode("Slot" + std::to_string(i), node);
+        });
+    Write("shelves.json", R"({"boxes": {"Red": {"art": {"layers": []}, "tag": "BOX"}}})");
+    Write("scenes/Store.json", R"({"nodes": [
+      {"name": "Row", "generate": {"kind": "test-row", "count": 2},
+       "children": [{"template": "Shelf/Red", "pos": [1, 0]}]},
+      {"name": "Label", "components": [{"type": "Image", "sprite": "Shelf/Red"}]}]})");
+    Start();
+    SceneNode* row = engine->Content().InstantiateScene("Store")[0];
+    ASSERT_EQ(row->ChildCount(), 3);
+    EXPECT_EQ(row->Child(0)->Name(), "Slot0");  // generated before the listed children
+    SceneNode* red = row->Child(2);
+    EXPECT_EQ(red->Name(), "Red");
+    EXPECT_EQ(red->Tag(), "BOX");
+    EXPECT_EQ(red->LocalPosition().x, 1.0f);
+    EXPECT_EQ(red->GetComponent<SpriteRenderer>()->NativeSize().x, 0.5f);
+    EXPECT_TRUE(Resources::HasTemplate("Shelf/Red"));
+    EXPECT_FALSE(Resources::HasTemplate("Shelf/Blue"));
+    try {
+        Resources::Instantiate("Shelf/Blue");
+        FAIL() << "no error for a missing template";
+    } catch (const ContentError& e) {
+        EXPECT_STREQ(e.what(), "shelves.json: boxes.Blue: no template 'Shelf/Blue'");
+    }
 }
 
 }  // namespace

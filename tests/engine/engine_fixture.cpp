@@ -11,6 +11,9 @@ void EngineTest::SetUp() {
     std::random_device rd;
     dir = std::filesystem::temp_directory_path() / ("neatnest-test-" + std::to_string(rd()));
     std::filesystem::create_directories(dir / "content" / "scenes");
+    // The game's sorting layers; a test about the layers file writes its own.
+    Write("layers.json",
+          R"({"sortingLayers": ["Background", "Default", "MOVE", "HINT", "TOOL", "UI"]})");
     sink_ = Log::AddSink([this](const std::string& l) { logs.push_back(l); });
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
-#include "engine/content_library.h"
 #include "engine/engine.h"
 #include "state/room_tables.h"
 
@@ -17,7 +17,7 @@ TEST(ContentCheck, ShippedRoomsSupplyEverythingTheirTablesName) {
     o.storeFile = std::filesystem::temp_directory_path() / "neatnest-check" / "s.json";
     Engine e(o);
     RoomTables tables = RoomTables::FromFile(o.contentDir / "tables" / "rooms.json");
-    auto problems = CheckRoomContent(e.Content(), tables);
+    auto problems = CheckRoomContent(tables);
     std::string all;
     for (auto& p : problems) all += p + "\n";
     EXPECT_TRUE(problems.empty()) << all;
@@ -38,7 +38,7 @@ TEST(ContentCheck, AMissingNameIsReportedByRoomRowAndName) {
     o.storeFile = dir / "s.json";
     Engine e(o);
     RoomTables tables = RoomTables::FromFile(dir / "tables" / "rooms.json");
-    auto problems = CheckRoomContent(e.Content(), tables);
+    auto problems = CheckRoomContent(tables);
     auto has = [&](const std::string& s) {
         return std::any_of(problems.begin(), problems.end(), [&](auto& p) { return p == s; });
     };

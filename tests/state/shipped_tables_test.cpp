@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "state/item_names.h"
 #include "state/room_tables.h"
 
 namespace tidy {
@@ -20,7 +21,8 @@ namespace {
 using Row = RoomTables::Row;
 
 const RoomTables& Shipped() {
-    static const RoomTables tables = RoomTables::FromFile(NEATNEST_CONTENT_DIR "/tables/rooms.json");
+    static const RoomTables tables =
+        RoomTables::FromFile(NEATNEST_CONTENT_DIR "/tables/rooms.json");
     return tables;
 }
 
@@ -33,13 +35,6 @@ std::string BVariantName(std::string name) {
         name.replace(at, 2, "_B");
     }
     return name;
-}
-
-std::vector<std::string> Split(const std::string& list) {
-    std::vector<std::string> parts;
-    std::stringstream in(list);
-    for (std::string part; std::getline(in, part, ';');) parts.push_back(part);
-    return parts;
 }
 
 const Row* FindRow(int room, const std::string& key) {
@@ -296,7 +291,7 @@ TEST(ShippedTables, HoldersAndWhatGoesIntoThem) {
             recordedNames.insert(want.action == A::changeSprite ? BVariantName(name) : name);
         }
         EXPECT_EQ(inside, want.inside);
-        const auto listed = Split(want.itemsList);
+        const auto listed = SplitList(want.itemsList, EmptyEntries::kKeep);
         EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), recordedNames);
     }
 
@@ -360,7 +355,7 @@ TEST(ShippedTables, NamesAndValuesFollowTheTableRules) {
         for (const Row& row : Shipped().Rows(room)) {
             SCOPED_TRACE("room " + std::to_string(room) + " " + row.key);
             const ItemData& d = row.data;
-            for (const std::string& anchor : Split(d.START_POS_ANCHORS)) {
+            for (const std::string& anchor : SplitList(d.START_POS_ANCHORS, EmptyEntries::kKeep)) {
                 EXPECT_TRUE(std::regex_match(anchor, startAnchor)) << anchor;
             }
             const bool hasEnd = d.ACTION == ItemActionType::move ||
