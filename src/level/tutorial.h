@@ -4,14 +4,15 @@
 #include "platform/animation.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "state/tutorial_flags.h"
 
 namespace tidy {
 
 class Tutorial : public Component {
   public:
     const char* TypeName() const override { return "Tutorial"; }
-    static inline bool bTutorial = false;
-    static inline int TutorialPhase = 0;
+    static inline bool& bTutorial = TutorialFlags::bTutorial;
+    static inline int& TutorialPhase = TutorialFlags::TutorialPhase;
     static inline Tutorial* Instance = nullptr;
 
     Ref<Animator> animPointer;

@@ -5,14 +5,17 @@
 #include <sstream>
 
 #include "ads/ad_fill.h"
+#include "app/ad_stand_in.h"
 #include "engine/content_library.h"
 #include "engine/input_system.h"
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
 #include "rewards/rate.h"
+#include "rewards/register_rewards.h"
 #include "screens/escape_button_manager.h"
 #include "screens/menu_manager.h"
+#include "screens/register_screens.h"
 #include "services/register_services.h"
 #include "services/sound_manager.h"
 #include "state/game_data.h"
@@ -136,7 +139,10 @@ std::string Boot(const BootOptions& o) {
 
 void ServicesTest::SetUp() {
     EngineTest::SetUp();
-    RegisterServices();
+    RegisterServicesComponents();
+    RegisterScreensComponents();
+    RegisterRewardsComponents();
+    InstallAdStandIn();
     ComponentFactory::Register<Probe>("Probe");
     Probe::calls.clear();
     SoundManager::soundOn = SoundManager::musicOn = 1;
