@@ -2,22 +2,21 @@
 
 #include <memory>
 
+#include "app/ad_stand_in.h"
 #include "diagnostics/state_dump.h"
 #include "engine/content_library.h"
 #include "engine/engine.h"
-#include "items/cleaning_tool.h"
 #include "items/item.h"
-#include "level/room_content_hooks.h"
+#include "items/register_items.h"
+#include "level/register_level.h"
 #include "level/room_scene.h"
 #include "level/tutorial.h"
-#include "rewards/rate.h"
-#include "screens/home_scene.h"
-#include "screens/map_scene.h"
-#include "screens/splash_scene.h"
+#include "rewards/register_rewards.h"
+#include "screens/register_screens.h"
 #include "services/register_services.h"
 #include "state/game_data.h"
-#include "state/global_variables.h"
 #include "state/items_data.h"
+#include "state/register_state.h"
 #include "state/room_tables.h"
 
 namespace tidy {
@@ -84,17 +83,14 @@ nlohmann::json DumpItems() {
 }  // namespace
 
 void InstallGame(Engine& engine) {
-    ComponentFactory::Register<GlobalVariables>("GlobalVariables");
-    ComponentFactory::Register<RoomScene>("RoomScene");
-    ComponentFactory::Register<Tutorial>("Tutorial");
-    ComponentFactory::Register<Item>("Item");
-    ComponentFactory::Register<CleaningTool>("CleaningTool");
-    ComponentFactory::Register<SplashScene>("SplashScene");
-    ComponentFactory::Register<HomeScene>("HomeScene");
-    ComponentFactory::Register<MapScene>("MapScene");
-    ComponentFactory::Register<Rate>("Rate");
-    RegisterServices();
-    RegisterRoomContent();
+    // Bottom up, as the folders depend on each other.
+    RegisterStateComponents();
+    RegisterServicesComponents();
+    RegisterItemsComponents();
+    RegisterLevelComponents();
+    RegisterScreensComponents();
+    RegisterRewardsComponents();
+    InstallAdStandIn();
 
     g_tables = std::make_unique<RoomTables>(
         RoomTables::FromFile(engine.Content().Root() / "tables" / "rooms.json"));

@@ -33,47 +33,48 @@ SceneNode* InputSystem::HitTest(Vec2 screen) const {
         }
     };
     // The same walk as the draw list's, so tree order numbers the nodes alike.
-    std::function<void(SceneNode*, const Canvas*, bool)> walk =
-        [&](SceneNode* n, const Canvas* canvas, bool blocked) {
-            if (!n->ActiveSelf() || n->IsDestroyed()) return;
-            const int my = index++;
-            NodeParts parts = NodeParts::Of(*n);
-            if (parts.group && !parts.group->blocksRaycasts) blocked = true;
-            if (parts.canvas && parts.canvas->enabled()) canvas = parts.canvas;
-            // UI graphics that catch rays.
-            if (!blocked && canvas && parts.rect && (parts.kinds & NodeParts::kGraphic)) {
-                bool target = false;
-                for (auto& comp : n->Components())
-                    if (NodeParts::KindsOf(*comp) & NodeParts::kGraphic) {
-                        auto* g = static_cast<Graphic*>(comp);
-                        if (g->enabled() && g->raycastTarget) target = true;
-                    }
-                if (target) {
-                    Rect r = parts.rect->LocalRect();
-                    Vec3 wp = n->WorldPosition();
-                    Vec3 s = n->LossyScale();
-                    float x0 = wp.x + r.x * s.x / kPxPerUnit,
-                          x1 = wp.x + (r.x + r.w) * s.x / kPxPerUnit;
-                    float y0 = wp.y + r.y * s.y / kPxPerUnit,
-                          y1 = wp.y + (r.y + r.h) * s.y / kPxPerUnit;
-                    if (w.x >= std::min(x0, x1) && w.x <= std::max(x0, x1) &&
-                        w.y >= std::min(y0, y1) && w.y <= std::max(y0, y1))
-                        consider(n, DrawKey::ForCanvas(canvas, my));
+    std::function<void(SceneNode*, const Canvas*, bool)> walk = [&](SceneNode* n,
+                                                                    const Canvas* canvas,
+                                                                    bool blocked) {
+        if (!n->ActiveSelf() || n->IsDestroyed()) return;
+        const int my = index++;
+        NodeParts parts = NodeParts::Of(*n);
+        if (parts.group && !parts.group->blocksRaycasts) blocked = true;
+        if (parts.canvas && parts.canvas->enabled()) canvas = parts.canvas;
+        // UI graphics that catch rays.
+        if (!blocked && canvas && parts.rect && (parts.kinds & NodeParts::kGraphic)) {
+            bool target = false;
+            for (auto& comp : n->Components())
+                if (NodeParts::KindsOf(*comp) & NodeParts::kGraphic) {
+                    auto* g = static_cast<Graphic*>(comp);
+                    if (g->enabled() && g->raycastTarget) target = true;
                 }
+            if (target) {
+                Rect r = parts.rect->LocalRect();
+                Vec3 wp = n->WorldPosition();
+                Vec3 s = n->LossyScale();
+                float x0 = wp.x + r.x * s.x / kPxPerUnit,
+                      x1 = wp.x + (r.x + r.w) * s.x / kPxPerUnit;
+                float y0 = wp.y + r.y * s.y / kPxPerUnit,
+                      y1 = wp.y + (r.y + r.h) * s.y / kPxPerUnit;
+                if (w.x >= std::min(x0, x1) && w.x <= std::max(x0, x1) && w.y >= std::min(y0, y1) &&
+                    w.y <= std::max(y0, y1))
+                    consider(n, DrawKey::ForCanvas(canvas, my));
             }
-            // Colliders, ordered by the node's own sprite.
-            if (parts.kinds & NodeParts::kCollider)
-                for (auto& comp : n->Components()) {
-                    if (!(NodeParts::KindsOf(*comp) & NodeParts::kCollider)) continue;
-                    auto* col = static_cast<Collider2D*>(comp);
-                    if (!col->enabled() || !col->Contains(w)) continue;
-                    consider(n, parts.sprite ? DrawKey::ForRenderer(parts.sprite->sortingLayer,
-                                                                    parts.sprite->sortingOrder, my)
-                                             : DrawKey::ForRenderer(DrawKey::kDefaultLayerName, 0, my));
-                    break;
-                }
-            for (auto& c : n->Children()) walk(c, canvas, blocked);
-        };
+        }
+        // Colliders, ordered by the node's own sprite.
+        if (parts.kinds & NodeParts::kCollider)
+            for (auto& comp : n->Components()) {
+                if (!(NodeParts::KindsOf(*comp) & NodeParts::kCollider)) continue;
+                auto* col = static_cast<Collider2D*>(comp);
+                if (!col->enabled() || !col->Contains(w)) continue;
+                consider(n, parts.sprite ? DrawKey::ForRenderer(parts.sprite->sortingLayer,
+                                                                parts.sprite->sortingOrder, my)
+                                         : DrawKey::ForRenderer(DrawKey::kDefaultLayerName, 0, my));
+                break;
+            }
+        for (auto& c : n->Children()) walk(c, canvas, blocked);
+    };
     for (SceneNode* r : engine_.Roots()) walk(r, nullptr, false);
     return best;
 }

@@ -2,7 +2,7 @@
 #pragma once
 #include <array>
 
-#include "level/input_gate.h"
+#include "items/input_gate.h"
 #include "platform/scene.h"
 #include "state/item_data.h"
 

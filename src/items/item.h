@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "level/input_gate.h"
+#include "items/input_gate.h"
 #include "platform/scene.h"
 #include "state/item_data.h"
 

@@ -18,6 +18,7 @@
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "state/item_data.h"
+#include "state/level_state.h"
 
 namespace tidy {
 
@@ -27,11 +28,11 @@ class RoomScene : public Component {
     RoomScene();
 
     // Level-wide state shared with the other parts of the game.
-    static inline int selectedRoom = 1;
-    static inline std::array<int, 3> ToolActionsLeft{0, 0, 0};
-    static inline bool bPause = true;
-    static inline bool bMoreOptionsMenu = false;
-    static inline bool bTaskAnim = false;
+    static inline int& selectedRoom = LevelState::selectedRoom;
+    static inline std::array<int, 3>& ToolActionsLeft = LevelState::ToolActionsLeft;
+    static inline bool& bPause = LevelState::bPause;
+    static inline bool& bMoreOptionsMenu = LevelState::bMoreOptionsMenu;
+    static inline bool& bTaskAnim = LevelState::bTaskAnim;
 
     // References from the scene content.
     NodeRef PopUpCrossPromotion, PopUpPause, PopUpLevelCompleted, PopUpLevelFailed,

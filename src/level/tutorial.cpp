@@ -4,10 +4,6 @@
 
 namespace tidy {
 
-bool Tutorial::Runs() {
-    return bTutorial && GameData::TutorialShown == 0;
-}
-
 void Tutorial::DestroyTut() {
     if (SceneNode* pointer = animPointer.Node())
         if (SceneNode* parent = pointer->Parent()) parent->Destroy();
@@ -16,7 +12,9 @@ void Tutorial::DestroyTut() {
 }
 
 void Tutorial::Start() {
-    Instance = this;
+    // The items' input gate lets through only the items on these markers while the tutorial runs.
+    TutorialFlags::tapMarker = F2Start;
+    TutorialFlags::dragMarker = F3Start;
     if (SceneNode* pointer = animPointer.Node()) pointer->SetActive(true);
     if (GameData::TutorialShown == 0 || GameData::TestTutorial) {
         GameData::TutorialShown = 0;
@@ -26,7 +24,8 @@ void Tutorial::Start() {
 }
 
 void Tutorial::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (TutorialFlags::tapMarker == F2Start) TutorialFlags::tapMarker = {};
+    if (TutorialFlags::dragMarker == F3Start) TutorialFlags::dragMarker = {};
 }
 
 void Tutorial::Bind(Fields& f) {

@@ -4,19 +4,19 @@
 #include "platform/animation.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "state/tutorial_flags.h"
 
 namespace tidy {
 
 class Tutorial : public Component {
   public:
     const char* TypeName() const override { return "Tutorial"; }
-    static inline bool bTutorial = false;
-    static inline int TutorialPhase = 0;
-    static inline Tutorial* Instance = nullptr;
+    static inline bool& bTutorial = TutorialFlags::bTutorial;
+    static inline int& TutorialPhase = TutorialFlags::TutorialPhase;
 
     // The tutorial's rules apply: it runs and has never been completed (a forced replay makes
     // the stored flag 0 on its first frame).
-    static bool Runs();
+    static bool Runs() { return TutorialFlags::Runs(); }
 
     Ref<Animator> animPointer;
     Ref<Button> btnHints;

@@ -1,9 +1,9 @@
 #include "rewards/rate.h"
 
-#include "engine/engine.h"
 #include "platform/animation.h"
 #include "platform/content_error.h"
-#include "platform/settings_store.h"
+#include "platform/log.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/url_handler.h"
 #include "screens/menu_manager.h"
@@ -33,9 +33,22 @@ void Rate::Start() {
     rateURL = rateUrlAndroid;
 }
 
+bool Rate::DueAtStartOfRun() {
+    SettingsStore& store = Settings::Store();
+    alreadyRated = store.GetInt("alreadyRated", 0);
+    if (alreadyRated != 0) return false;
+    appStartedNumber = store.GetInt("appStartedNumber", 0);
+    Log::Info("appStartedNumber " + std::to_string(appStartedNumber));
+    if (appStartedNumber < 2) return false;
+    appStartedNumber = 0;
+    store.SetInt("appStartedNumber", 0);
+    store.Save();
+    return true;
+}
+
 void Rate::MarkRated() {
     alreadyRated = 1;
-    SettingsStore& store = Engine::Current().Store();
+    SettingsStore& store = Settings::Store();
     store.SetInt("alreadyRated", 1);
     store.Save();
 }

@@ -31,6 +31,10 @@ class Rate : public Component {
     void HideRateMenu(SceneNode* menu);
     void ShowRateMenu();
 
+    // The check at the first "Home" of a run: reads the stored answer and start count, and
+    // true when the prompt is due (the count then starts over, saved at once).
+    static bool DueAtStartOfRun();
+
     void Start() override;
     void Bind(Fields& f) override;
 

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "level/room_scene.h"
 #include "platform/content_error.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -10,6 +9,7 @@
 #include "screens/scene_loading.h"
 #include "services/sound_manager.h"
 #include "state/game_data.h"
+#include "state/level_state.h"
 
 namespace tidy {
 
@@ -74,7 +74,7 @@ void MapScene::btnPlayClick(int roomNo) {
     if (IsSequenceRunning("Back")) return;
     SoundManager::Click();
     GameData::CurrentLevel = roomNo;
-    RoomScene::selectedRoom = roomNo;
+    LevelState::selectedRoom = roomNo;  // the level knows it as RoomScene::selectedRoom
     StartSequence(PlayRoom(), "PlayRoom");
     // Nothing else on the map reacts while the room loads.
     SetBlocking(true);

@@ -2,15 +2,12 @@
 
 #include <stdexcept>
 
-#include "engine/engine.h"
 #include "platform/content_error.h"
 #include "platform/log.h"
-#include "platform/settings_store.h"
 #include "platform/ui.h"
-#include "screens/scene_loading.h"
-#include "rewards/rate.h"
 #include "screens/escape_button_manager.h"
 #include "screens/menu.h"
+#include "screens/scene_loading.h"
 #include "services/sound_manager.h"
 
 namespace tidy {
@@ -77,17 +74,11 @@ void MenuManager::Start() {
         if (SceneNode* n = ref.Get()) n->SetActive(false);
     if (!home || bStartInterstitalShown) return;
     bStartInterstitalShown = true;
-    SettingsStore& store = Engine::Current().Store();
-    Rate::alreadyRated = store.GetInt("alreadyRated", 0);
-    if (Rate::alreadyRated != 0) return;
-    Rate::appStartedNumber = store.GetInt("appStartedNumber", 0);
-    Log::Info("appStartedNumber " + std::to_string(Rate::appStartedNumber));
-    if (Rate::appStartedNumber >= 2) {
-        Rate::appStartedNumber = 0;
-        store.SetInt("appStartedNumber", 0);
-        store.Save();
-        ShowPopUpMenu(ratePopUp.Get());
+    if (!rateCheck) {
+        Log::Info("MenuManager: no rate check installed; the rate pop-up stays closed");
+        return;
     }
+    if (rateCheck()) ShowPopUpMenu(ratePopUp.Get());
 }
 
 void MenuManager::ShowPopUpMenu(SceneNode* menu) {

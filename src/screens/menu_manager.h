@@ -1,7 +1,8 @@
 // One per screen, on the node "Canvas": opens and closes the screen's pop-ups (children of
-// "Canvas/PopUps"), fills the shared message pop-up, makes the "Home" screen's start-of-run rate
-// check, and loads scenes by name for controls of the content.
+// "Canvas/PopUps"), fills the shared message pop-up, opens the rate pop-up at the "Home" screen's
+// start-of-run check, and loads scenes by name for controls of the content.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ class MenuManager : public Component {
     static inline std::string activeMenu;
     // The start-of-run rate check has been made (once per run).
     static inline bool bStartInterstitalShown = false;
+    // The rate check itself, made at the first "Home" of the run: true opens ratePopUp. The rate
+    // prompt installs it (RegisterRewardsComponents), since its rules belong to the prompt; with
+    // none installed the pop-up stays closed and a line says so.
+    static inline std::function<bool()> rateCheck;
 
     // Deactivated on the first frame: this is how the screen's pop-ups start closed.
     std::vector<NodeRef> disabledObjects;

@@ -1,15 +1,14 @@
 #include "screens/splash_scene.h"
 
-#include "engine/engine.h"
+#include "platform/settings.h"
 #include "screens/scene_loading.h"
-#include "platform/settings_store.h"
 
 namespace tidy {
 
 void SplashScene::Start() {
     sceneToLoad = "Home";
     if (SceneNode* bar = Scene::Find("ProgressBar")) progressBar = bar->GetComponent<Image>();
-    SettingsStore& store = Engine::Current().Store();
+    SettingsStore& store = Settings::Store();
     appStartedNumber = store.HasKey("appStartedNumber") ? store.GetInt("appStartedNumber") + 1 : 1;
     // Committed with the next save of the store, by whichever part saves next.
     store.SetInt("appStartedNumber", appStartedNumber);

@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-#include "engine/engine.h"
 #include "platform/ads_network_b.h"
 #include "platform/log.h"
 #include "platform/messages.h"
+#include "platform/runtime.h"
 #include "state/game_data.h"
 
 namespace tidy {
@@ -46,7 +46,7 @@ void AdsManager::Bind(Fields& f) {
 }
 
 AdsManager* AdsManager::Instance() {
-    if (!Engine::CurrentOrNull()) return nullptr;
+    if (!Runtime::EngineRunning()) return nullptr;
     if (AdsManager* a = instance.Get()) return a;
     AdsManager* found = Scene::FindObjectOfType<AdsManager>();
     instance = found ? Ref<AdsManager>(&found->node()) : Ref<AdsManager>();

@@ -1,9 +1,9 @@
-// Registers the services' and screens' component types and their state-dump sections.
+// Registers the services' component types and their state-dump sections.
 #pragma once
 
 namespace tidy {
 
 // Safe to call more than once (each engine of a test run calls it).
-void RegisterServices();
+void RegisterServicesComponents();
 
 }  // namespace tidy

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
 #include "platform/content_error.h"
 #include "platform/display.h"
-#include "platform/settings_store.h"
+#include "platform/runtime.h"
+#include "platform/settings.h"
 
 namespace tidy {
 
 namespace {
-
-SettingsStore& Store() {
-    return Engine::Current().Store();
-}
 
 // The source has a clip to play.
 AudioSource* WithClip(const Ref<AudioSource>& ref) {
@@ -68,7 +64,7 @@ void SoundManager::ToggleFromButton(Image* icon, const std::string& onSprite,
 }
 
 SoundManager* SoundManager::Instance() {
-    if (!Engine::CurrentOrNull()) return nullptr;
+    if (!Runtime::EngineRunning()) return nullptr;
     if (SoundManager* s = instance.Get()) return s;
     SoundManager* found = Scene::FindObjectOfType<SoundManager>();
     instance = found ? Ref<SoundManager>(&found->node()) : Ref<SoundManager>();
@@ -85,8 +81,8 @@ void SoundManager::Awake() {
 
 void SoundManager::Start() {
     node().DontDestroyOnLoad();
-    if (Store().HasKey("SoundOn")) {
-        soundOn = Store().GetInt("SoundOn");
+    if (Settings::Store().HasKey("SoundOn")) {
+        soundOn = Settings::Store().GetInt("SoundOn");
         if (soundOn == 0)
             MuteAllSounds();
         else
@@ -99,12 +95,12 @@ void SoundManager::Start() {
 }
 
 void SoundManager::SetSound(bool bEnabled) {
-    Store().SetInt("SoundOn", bEnabled ? 1 : 0);
+    Settings::Store().SetInt("SoundOn", bEnabled ? 1 : 0);
     if (bEnabled)
         UnmuteAllSounds();
     else
         MuteAllSounds();
-    soundOn = Store().GetInt("SoundOn");
+    soundOn = Settings::Store().GetInt("SoundOn");
 }
 
 void SoundManager::SetMuteOfChildren(bool mute) {

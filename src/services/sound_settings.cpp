@@ -1,8 +1,7 @@
 #include "services/sound_settings.h"
 
-#include "engine/engine.h"
 #include "platform/log.h"
-#include "platform/settings_store.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "services/sound_manager.h"
 
@@ -25,7 +24,7 @@ void SoundSettings::SetMark(const std::string& markName, bool shown) {
 }
 
 void SoundSettings::InitialiseSoundSettings() {
-    SettingsStore& store = Engine::Current().Store();
+    SettingsStore& store = Settings::Store();
     if (store.HasKey("SoundOn")) {
         SoundManager::musicOn = store.GetInt("MusicOn", 0);
         SoundManager::soundOn = store.GetInt("SoundOn");
@@ -42,7 +41,7 @@ void SoundSettings::Toggle(int& flag, const std::string& markName) {
         flag = 1;
         SetMark(markName, false);
     }
-    SettingsStore& store = Engine::Current().Store();
+    SettingsStore& store = Settings::Store();
     store.SetInt("SoundOn", SoundManager::soundOn);
     store.SetInt("MusicOn", SoundManager::musicOn);
     store.Save();

@@ -1,22 +1,15 @@
 #include "state/game_data.h"
 
-#include "engine/engine.h"
-#include "level/tutorial.h"
-#include "platform/settings_store.h"
+#include "platform/settings.h"
+#include "state/tutorial_flags.h"
 
 namespace tidy {
 
-namespace {
-SettingsStore& Store() {
-    return Engine::Current().Store();
-}
-}  // namespace
-
 void GameData::Init() {
     bOutOfTime = false;
-    TutorialShown = Store().GetInt("TUTORIAL", 0);
-    Tutorial::bTutorial = TutorialShown <= 0;
-    Tutorial::TutorialPhase = 0;
+    TutorialShown = Settings::Store().GetInt("TUTORIAL", 0);
+    TutorialFlags::bTutorial = TutorialShown <= 0;
+    TutorialFlags::TutorialPhase = 0;
 }
 
 void GameData::SetNewLevel() {
@@ -30,12 +23,13 @@ void GameData::SetNewLevel() {
 void GameData::UnlockLevel() {
     if (CurrentLevel == LastLevel && LastLevel <= 7) ++LastLevel;
     // "LastLevel" only ever grows; it is committed with the next save of the store.
-    if (Store().GetInt("LastLevel", 1) < LastLevel) Store().SetInt("LastLevel", LastLevel);
+    SettingsStore& store = Settings::Store();
+    if (store.GetInt("LastLevel", 1) < LastLevel) store.SetInt("LastLevel", LastLevel);
 }
 
 void GameData::TuturialOver() {
     TutorialShown = 1;
-    Store().SetInt("TUTORIAL", 1);
+    Settings::Store().SetInt("TUTORIAL", 1);
 }
 
 void GameData::ResetForTests() {
@@ -53,6 +47,14 @@ void GameData::ResetForTests() {
     AnimationInactiveTime = 3.0f;
     TestTutorial = false;
     TutorialShown = 0;
+}
+
+}  // namespace tidy
+
+namespace tidy {
+
+bool TutorialFlags::Runs() {
+    return bTutorial && GameData::TutorialShown == 0;
 }
 
 }  // namespace tidy

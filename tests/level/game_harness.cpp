@@ -15,6 +15,7 @@
 #include "service_statics.h"
 #include "state/game_data.h"
 #include "state/items_data.h"
+#include "state/tutorial_flags.h"
 
 namespace tidy::test {
 
@@ -29,7 +30,7 @@ void ResetGameStatics() {
     RoomScene::bTaskAnim = false;
     Tutorial::bTutorial = false;
     Tutorial::TutorialPhase = 0;
-    Tutorial::Instance = nullptr;
+    TutorialFlags::tapMarker = TutorialFlags::dragMarker = {};
     CleaningTool::activeToolNo = 0;
     CleaningTool::bCleaning = false;
     Item::bCleaning = false;

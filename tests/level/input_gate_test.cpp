@@ -1,6 +1,6 @@
 // "May items act now?": the order of the checks and the tutorial's exceptions, as a table over
 // one moment's state, then the same gate read live from a room.
-#include "level/input_gate.h"
+#include "items/input_gate.h"
 
 #include <gtest/gtest.h>
 

@@ -206,6 +206,23 @@ TEST_F(MenuTest, SecondHomeOfTheRunMakesNoCheck) {
     EXPECT_EQ(engine->Store().GetInt("appStartedNumber"), 3);
 }
 
+// The screens know the rate prompt only through the check it installs; a build that wires no
+// prompt must say so rather than quietly never asking.
+TEST_F(MenuTest, WithoutAnInstalledRateCheckThePopUpStaysClosedAndALineSaysSo) {
+    WriteScenes();
+    {
+        SettingsStore store(dir / "store" / "settings.json");
+        store.SetInt("appStartedNumber", 2);
+        store.Save();
+    }
+    MenuManager::rateCheck = nullptr;
+    StartOnBoot();
+    Go("Home");
+    EXPECT_FALSE(PopUp("PopUpRate")->ActiveSelf());
+    EXPECT_TRUE(Logged("MenuManager: no rate check installed; the rate pop-up stays closed"));
+    EXPECT_EQ(engine->Store().GetInt("appStartedNumber"), 2);
+}
+
 TEST_F(MenuTest, PopUpWithoutMenuOrAnimatorIsAContentError) {
     StartOnBoot();
     Go("Home");

@@ -5,13 +5,14 @@
 #include <sstream>
 
 #include "ads/ad_fill.h"
+#include "app/ad_stand_in.h"
 #include "engine/content_library.h"
 #include "engine/input_system.h"
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
-#include "screens/escape_button_manager.h"
-#include "screens/menu_manager.h"
+#include "rewards/register_rewards.h"
+#include "screens/register_screens.h"
 #include "service_statics.h"
 #include "services/register_services.h"
 
@@ -134,7 +135,10 @@ std::string Boot(const BootOptions& o) {
 
 void ServicesTest::SetUp() {
     EngineTest::SetUp();
-    RegisterServices();
+    RegisterServicesComponents();
+    RegisterScreensComponents();
+    RegisterRewardsComponents();
+    InstallAdStandIn();
     ComponentFactory::Register<Probe>("Probe");
     Probe::calls.clear();
     ResetServiceStatics();

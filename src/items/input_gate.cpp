@@ -1,10 +1,10 @@
-#include "level/input_gate.h"
+#include "items/input_gate.h"
 
 #include "items/cleaning_tool.h"
-#include "level/room_scene.h"
-#include "level/tutorial.h"
 #include "screens/menu_manager.h"
 #include "state/game_data.h"
+#include "state/level_state.h"
+#include "state/tutorial_flags.h"
 
 namespace tidy {
 
@@ -45,18 +45,16 @@ const char* GateVerdictName(GateVerdict v) {
 GateState GateState::Now() {
     GateState s;
     s.outOfTime = GameData::bOutOfTime;
-    s.paused = RoomScene::bPause;
+    s.paused = LevelState::bPause;
     s.activeToolNo = CleaningTool::activeToolNo;
     s.activeMenu = MenuManager::activeMenu;
-    s.tutorialRuns = Tutorial::Runs();
-    s.tutorialPhase = Tutorial::TutorialPhase;
-    if (Tutorial* t = Tutorial::Instance) {
-        if (SceneNode* m = t->F2Start.Get(); m && m->ChildCount() > 0)
-            s.tutorialTapItem = m->Child(0)->Name();
-        // The drag step's marker must hold exactly one item; otherwise none is the one.
-        if (SceneNode* m = t->F3Start.Get(); m && m->ChildCount() == 1)
-            s.tutorialDragItem = m->Child(0)->Name();
-    }
+    s.tutorialRuns = TutorialFlags::Runs();
+    s.tutorialPhase = TutorialFlags::TutorialPhase;
+    if (SceneNode* m = TutorialFlags::tapMarker.Get(); m && m->ChildCount() > 0)
+        s.tutorialTapItem = m->Child(0)->Name();
+    // The drag step's marker must hold exactly one item; otherwise none is the one.
+    if (SceneNode* m = TutorialFlags::dragMarker.Get(); m && m->ChildCount() == 1)
+        s.tutorialDragItem = m->Child(0)->Name();
     return s;
 }
 
