@@ -146,7 +146,8 @@ void ServicesTest::SetUp() {
 }
 
 void ServicesTest::WriteScenes(const BootOptions& boot) {
-    Write("anim/popup.json", ReadFile(std::string(NEATNEST_SHIPPED_CONTENT) + "/anim/popup.json"));
+    const std::filesystem::path shipped = NEATNEST_SHIPPED_CONTENT;
+    Write("anim/popup.json", ReadFile((shipped / "anim" / "popup.json").string()));
     Write("scenes/Boot.json", Boot(boot));
     Write("scenes/Home.json", Screen({"PopUpRate", "PopUpHelp"}));
     Write("scenes/Map.json", Screen({"PopUpAreYouSure"}, R"(, "menuManager": "@Canvas",
