@@ -1,0 +1,199 @@
+// Every task of every shipped room, done by pointer input as a player would, reports exactly
+// once, whatever the order: the room solver plans each gesture from the live scene and this
+// test plays it with taps and drags, then checks who reported what.
+#include <algorithm>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "engine/input_system.h"
+#include "room_fixture.h"
+#include "room_solver.h"
+#include "state/game_data.h"
+#include "state/items_data.h"
+
+namespace tidy::test {
+namespace {
+
+// Counts the "TaskCompleted" messages that reach the main camera node, beside the level's own
+// receiver.
+class TaskReceipts : public Component {
+  public:
+    TaskReceipts() {
+        Op<Vec3>("TaskCompleted", [this](const Vec3&) { ++count; });
+    }
+    const char* TypeName() const override { return "TaskReceipts"; }
+    int count = 0;
+};
+
+enum class Order { Table, Reversed, Shuffled };
+
+struct Play {
+    int room;
+    Order order;
+    uint64_t seed;  // start anchors and the shuffle
+    bool preferAlternatives;
+    int width = 1280, height = 720;
+};
+
+std::string PlayName(const Play& p) {
+    const char* o = p.order == Order::Table      ? "Table"
+                    : p.order == Order::Reversed ? "Reversed"
+                                                 : "Shuffled";
+    return "Room" + std::to_string(p.room) + "_" + o + std::to_string(p.seed) +
+           (p.preferAlternatives ? "_Alt" : "") + "_" + std::to_string(p.width) + "x" +
+           std::to_string(p.height);
+}
+
+void PrintTo(const Play& p, std::ostream* os) {
+    *os << PlayName(p);
+}
+
+class AllTasks : public RoomFixture, public ::testing::WithParamInterface<Play> {
+  protected:
+    // Runs fixed frames until the room is still, for at most `limit` seconds; false if it never is.
+    bool Settle(float limit = 15) {
+        Seconds(0.1f);
+        for (float t = 0; t < limit; t += frame) {
+            if (RoomSolver::Settled()) {
+                engine->Step(frame);
+                return true;
+            }
+            engine->Step(frame);
+        }
+        return false;
+    }
+
+    // A press, a first move that starts the drag, then moves on a line to the point that puts the
+    // dragged node on the target, and the release there.
+    void PlayDrag(const Gesture& g) {
+        engine->QueuePointerDown(g.press);
+        engine->Step(frame);
+        Vec2 aim = RoomSolver::ReleasePoint(g);
+        Vec2 d = aim - g.press;
+        float len = std::sqrt(d.x * d.x + d.y * d.y);
+        Vec2 start = len > 1 ? g.press + d * (20 / len) : g.press + Vec2{20, 0};
+        engine->QueuePointerMove(start);
+        engine->Step(frame);
+        Vec2 release = RoomSolver::ReleasePoint(g);  // the offset the drag began with
+        const int moves = 8;
+        for (int i = 1; i <= moves; ++i) {
+            float t = static_cast<float>(i) / moves;
+            engine->QueuePointerMove(start + (release - start) * t);
+            engine->Step(frame);
+        }
+        engine->QueuePointerUp(release);
+        engine->Step(frame);
+    }
+
+    void Perform(const Gesture& g) {
+        if (g.kind == Gesture::Kind::Tap)
+            Tap(g.press);
+        else
+            PlayDrag(g);
+    }
+};
+
+bool Done(const NodeRef& item) {
+    SceneNode* n = item.Get();
+    if (!n || n->IsDestroyed()) return true;
+    auto* it = n->GetComponent<Item>();
+    return !it || it->bTaskCompleted;
+}
+
+TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
+    const Play& p = GetParam();
+    StartRoom(p.room, p.seed, p.width, p.height);
+    auto* receipts = Scene::MainCamera()->AddComponent<TaskReceipts>();
+    Seconds(2.1f);  // the level holds still for its first 2 seconds
+
+    // Each row's item, named by its row for the report.
+    std::vector<Item*> items = RoomSolver::OpenItems();
+    ASSERT_EQ(static_cast<int>(items.size()), GameData::TotalTasks);
+    std::map<uint64_t, std::string> rowOf;
+    std::vector<NodeRef> order;
+    int row = 0;
+    for (const auto& entry : *ItemsData::ActiveRoom) {
+        Item* it = items[static_cast<size_t>(row)];
+        ++row;
+        rowOf[it->node().Id()] = "row " + std::to_string(row) + " " + entry.key + " (" +
+                                 RoomSolver::Label(it->node()) + ")";
+        order.push_back(&it->node());
+    }
+    if (p.order == Order::Reversed) std::reverse(order.begin(), order.end());
+    if (p.order == Order::Shuffled) std::shuffle(order.begin(), order.end(), std::mt19937(p.seed));
+
+    RoomSolver solver([this](Vec2 s) { return engine->Input().HitTest(s); },
+                      {.preferAlternatives = p.preferAlternatives});
+    auto doneCount = [&] {
+        return static_cast<int>(std::count_if(order.begin(), order.end(), Done));
+    };
+    const std::string where = "room " + std::to_string(p.room) + ", ";
+    for (int guard = 0; doneCount() < GameData::TotalTasks && guard < 200; ++guard) {
+        // The first open item in this order that a player can do now; holders wait for their
+        // contents, covered items for what lies on them.
+        std::optional<Gesture> next;
+        std::ostringstream stuck;
+        for (const NodeRef& ref : order) {
+            if (Done(ref)) continue;
+            ItemPlan plan = solver.Plan(*ref->GetComponent<Item>());
+            if (plan.gesture) {
+                next = plan.gesture;
+                break;
+            }
+            stuck << "\n  " << rowOf[ref.Id()] << ": " << plan.why;
+        }
+        if (!next) {
+            ADD_FAILURE() << where << doneCount() << " of " << GameData::TotalTasks
+                          << " tasks done; nothing left can be done by input:" << stuck.str();
+            break;
+        }
+        const int receiptsBefore = receipts->count, doneBefore = doneCount();
+        const std::string what = rowOf[next->item.Id()] + ": " + next->text;
+        Perform(*next);
+        bool settled = Settle();
+        EXPECT_TRUE(settled) << where << what << ": the room never came to rest";
+        if (!Done(next->item)) {
+            ADD_FAILURE() << where << what << ": the gesture did not do the task";
+            break;
+        }
+        // A tool may clean more than its target in one drop; each done task reports once.
+        EXPECT_EQ(receipts->count - receiptsBefore, doneCount() - doneBefore)
+            << where << what << ": tasks reported versus tasks done";
+        if (!settled) break;
+    }
+    Seconds(3);  // nothing reports late
+    EXPECT_EQ(doneCount(), GameData::TotalTasks) << where << "tasks done";
+    EXPECT_EQ(receipts->count, GameData::TotalTasks) << where << "\"TaskCompleted\" received";
+    EXPECT_EQ(GameData::CompletedTasks, GameData::TotalTasks) << where << "tasks counted";
+}
+
+std::vector<Play> Plays() {
+    std::vector<Play> plays;
+    for (int room = 1; room <= 8; ++room) {
+        plays.push_back({room, Order::Table, 1, false});
+        plays.push_back({room, Order::Reversed, 2, true});
+        plays.push_back({room, Order::Shuffled, 11, true});
+        plays.push_back({room, Order::Shuffled, 29, false});
+    }
+    return plays;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedRooms, AllTasks, ::testing::ValuesIn(Plays()),
+                         [](const auto& info) { return PlayName(info.param); });
+
+// The same on the narrowest and the widest screens the rooms are made for.
+std::vector<Play> OtherScreens() {
+    std::vector<Play> plays;
+    for (int room = 1; room <= 8; ++room) {
+        plays.push_back({room, Order::Table, 3, false, 1024, 768});
+        plays.push_back({room, Order::Shuffled, 5, true, 2560, 1080});
+    }
+    return plays;
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherScreens, AllTasks, ::testing::ValuesIn(OtherScreens()),
+                         [](const auto& info) { return PlayName(info.param); });
+
+}  // namespace
+}  // namespace tidy::test
