@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 
 namespace tidy {
@@ -151,14 +152,38 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
                 SceneNode* target = Scene::Find(c.path);
                 if (!target) return Fail(c, "call: no active node '" + c.path + "'", 2);
                 MsgArg arg;
-                if (c.value.is_boolean()) arg = c.value.get<bool>();
-                else if (c.value.is_number_integer()) arg = c.value.get<int>();
-                else if (c.value.is_number()) arg = c.value.get<float>();
-                else if (c.value.is_string()) arg = c.value.get<std::string>();
+                if (c.value.is_boolean())
+                    arg = c.value.get<bool>();
+                else if (c.value.is_number_integer())
+                    arg = c.value.get<int>();
+                else if (c.value.is_number())
+                    arg = c.value.get<float>();
+                else if (c.value.is_string())
+                    arg = c.value.get<std::string>();
                 SendMessage(target, c.key, arg);
                 advance();
                 continue;
             }
+
+            case Kind::kSetKey: {
+                SettingsStore& store = engine_.Store();
+                if (c.value.is_number_integer())
+                    store.SetInt(c.key, c.value.get<int>());
+                else
+                    store.SetString(c.key, c.value.get<std::string>());
+                if (!store.Save()) return Fail(c, "set-key: the settings store cannot be saved", 1);
+                advance();
+                continue;
+            }
+
+            case Kind::kLoad:
+                if (!engine_.HasScene(c.key))
+                    return Fail(c, "load: no scene named '" + c.key + "'", 2);
+                if (c.room && chooseRoom_) chooseRoom_(c.room);
+                // Applied at the end of the next frame, as any load is.
+                engine_.RequestLoad(c.key, false);
+                advance();
+                return Next::kStep;
 
             case Kind::kBack:
                 engine_.QueueBackKey();

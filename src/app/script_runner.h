@@ -27,6 +27,9 @@ class ScriptRunner {
     ScriptRunner(Script script, Engine& engine, ScreenshotFn screenshot, std::ostream& out,
                  std::ostream& err);
 
+    // How `load SCENE ROOM` chooses the room, as the map would (the game's own function).
+    void SetRoomChooser(std::function<void(int room)> choose) { chooseRoom_ = std::move(choose); }
+
     Next BeforeFrame();
     int ExitCode() const { return exitCode_; }
     bool Finished() const { return pc_ >= script_.Commands().size(); }
@@ -43,6 +46,7 @@ class ScriptRunner {
     Script script_;
     Engine& engine_;
     ScreenshotFn screenshot_;
+    std::function<void(int room)> chooseRoom_;
     std::ostream& out_;
     std::ostream& err_;
     size_t pc_ = 0;
