@@ -129,6 +129,17 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
         return static_cast<int>(std::count_if(order.begin(), order.end(), Done));
     };
     const std::string where = "room " + std::to_string(p.room) + ", ";
+    // Twins can take each other's anchors only where those lie apart by the snapping distance
+    // or more; nearer, a drop on the other's anchor lands on the twin's own.
+    const bool twinsCanSwap = std::any_of(items.begin(), items.end(), [](Item* it) {
+        return std::any_of(it->alternativeEndPositions.begin(), it->alternativeEndPositions.end(),
+                           [&](const NodeRef& alt) {
+                               return Distance(alt->WorldPosition(),
+                                               it->EndPosition->WorldPosition()) >=
+                                      it->SnapItemOffset;
+                           });
+    });
+    int ontoAlternatives = 0;
     for (int guard = 0; doneCount() < GameData::TotalTasks && guard < 200; ++guard) {
         // The first open item in this order that a player can do now; holders wait for their
         // contents, covered items for what lies on them.
@@ -150,6 +161,7 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
         }
         const int receiptsBefore = receipts->count, doneBefore = doneCount();
         const std::string what = rowOf[next->item.Id()] + ": " + next->text;
+        if (next->ontoAlternative) ++ontoAlternatives;
         Perform(*next);
         bool settled = Settle();
         EXPECT_TRUE(settled) << where << what << ": the room never came to rest";
@@ -161,6 +173,10 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
         EXPECT_EQ(receipts->count - receiptsBefore, doneCount() - doneBefore)
             << where << what << ": tasks reported versus tasks done";
         if (!settled) break;
+    }
+    // Twins went onto each other's anchors: one by choice, the other because its own was taken.
+    if (twinsCanSwap && p.preferAlternatives) {
+        EXPECT_GE(ontoAlternatives, 2) << where;
     }
     Seconds(3);  // nothing reports late
     EXPECT_EQ(doneCount(), GameData::TotalTasks) << where << "tasks done";

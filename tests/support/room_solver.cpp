@@ -238,7 +238,9 @@ std::optional<Gesture> RoomSolver::MoveGesture(Item& item, std::string& why) con
         return std::nullopt;
     }
     auto g = DragOnto(item.node(), {target.x, target.y, 0}, why);
-    if (g) g->text = "drag " + Label(item.node()) + " onto " + chosen->Name() + ": " + g->text;
+    if (!g) return g;
+    g->ontoAlternative = chosen != own;
+    g->text = "drag " + Label(item.node()) + " onto " + chosen->Name() + ": " + g->text;
     return g;
 }
 

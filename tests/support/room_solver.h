@@ -24,9 +24,10 @@ struct Gesture {
     Kind kind = Kind::Tap;
     Vec2 press;
     Vec3 target;
-    NodeRef dragged;   // the item or the tool that moves
-    NodeRef item;      // the item whose task this does
-    std::string text;  // what a player would call it: "drag Cup@A13 onto E1"
+    NodeRef dragged;               // the item or the tool that moves
+    NodeRef item;                  // the item whose task this does
+    bool ontoAlternative = false;  // an item dropped on one of its alternative end anchors
+    std::string text;              // what a player would call it: "drag Cup@A13 onto E1"
 };
 
 // What the solver says about one open item: a gesture that does it now, or why not.
