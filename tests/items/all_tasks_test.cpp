@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/input_system.h"
+#include "platform/physics.h"
 #include "room_fixture.h"
 #include "room_solver.h"
 #include "state/game_data.h"
@@ -33,6 +34,8 @@ struct Play {
     Order order;
     uint64_t seed;  // start anchors and the shuffle
     bool preferAlternatives;
+    // The next gesture as soon as input is taken again, while earlier tasks still snap and fade.
+    bool hurried = false;
     int width = 1280, height = 720;
 };
 
@@ -41,8 +44,8 @@ std::string PlayName(const Play& p) {
                     : p.order == Order::Reversed ? "Reversed"
                                                  : "Shuffled";
     return "Room" + std::to_string(p.room) + "_" + o + std::to_string(p.seed) +
-           (p.preferAlternatives ? "_Alt" : "") + "_" + std::to_string(p.width) + "x" +
-           std::to_string(p.height);
+           (p.preferAlternatives ? "_Alt" : "") + (p.hurried ? "_Hurried" : "") + "_" +
+           std::to_string(p.width) + "x" + std::to_string(p.height);
 }
 
 void PrintTo(const Play& p, std::ostream* os) {
@@ -94,11 +97,25 @@ class AllTasks : public RoomFixture, public ::testing::WithParamInterface<Play> 
     }
 };
 
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += (out.empty() ? "" : "\n  ") + l;
+    return out;
+}
+
 bool Done(const NodeRef& item) {
     SceneNode* n = item.Get();
     if (!n || n->IsDestroyed()) return true;
     auto* it = n->GetComponent<Item>();
     return !it || it->bTaskCompleted;
+}
+
+// Done, or on its way: a wiped item's collider goes off when the tool reaches it, well before it
+// has faded.
+bool Started(const NodeRef& item) {
+    if (Done(item)) return true;
+    auto* col = item->GetComponent<Collider2D>();
+    return !col || !col->enabled();
 }
 
 TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
@@ -140,7 +157,8 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
                            });
     });
     int ontoAlternatives = 0;
-    for (int guard = 0; doneCount() < GameData::TotalTasks && guard < 200; ++guard) {
+    std::vector<std::string> played;  // the gestures so far, for the report
+    for (int guard = 0; doneCount() < GameData::TotalTasks && guard < 400; ++guard) {
         // The first open item in this order that a player can do now; holders wait for their
         // contents, covered items for what lies on them.
         std::optional<Gesture> next;
@@ -154,15 +172,31 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
             }
             stuck << "\n  " << rowOf[ref.Id()] << ": " << plan.why;
         }
+        if (!next && !RoomSolver::Settled()) {  // what is left waits for what is under way
+            EXPECT_TRUE(Settle()) << where << "the room never came to rest";
+            continue;
+        }
         if (!next) {
             ADD_FAILURE() << where << doneCount() << " of " << GameData::TotalTasks
-                          << " tasks done; nothing left can be done by input:" << stuck.str();
+                          << " tasks done; nothing left can be done by input:" << stuck.str()
+                          << "\nafter:\n  " << Joined(played);
             break;
         }
         const int receiptsBefore = receipts->count, doneBefore = doneCount();
         const std::string what = rowOf[next->item.Id()] + ": " + next->text;
         if (next->ontoAlternative) ++ontoAlternatives;
+        played.push_back(what);
         Perform(*next);
+        if (p.hurried) {
+            // Input is taken again once the tool is back in its slot.
+            for (float t = 0; CleaningTool::activeToolNo != 0 && t < 15; t += frame)
+                engine->Step(frame);
+            if (!Started(next->item)) {
+                ADD_FAILURE() << where << what << ": the gesture did not start the task";
+                break;
+            }
+            continue;
+        }
         bool settled = Settle();
         EXPECT_TRUE(settled) << where << what << ": the room never came to rest";
         if (!Done(next->item)) {
@@ -178,6 +212,7 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
     if (twinsCanSwap && p.preferAlternatives) {
         EXPECT_GE(ontoAlternatives, 2) << where;
     }
+    EXPECT_TRUE(Settle()) << where << "the room never came to rest";
     Seconds(3);  // nothing reports late
     EXPECT_EQ(doneCount(), GameData::TotalTasks) << where << "tasks done";
     EXPECT_EQ(receipts->count, GameData::TotalTasks) << where << "\"TaskCompleted\" received";
@@ -191,6 +226,7 @@ std::vector<Play> Plays() {
         plays.push_back({room, Order::Reversed, 2, true});
         plays.push_back({room, Order::Shuffled, 11, true});
         plays.push_back({room, Order::Shuffled, 29, false});
+        plays.push_back({room, Order::Shuffled, 41, true, true});
     }
     return plays;
 }
@@ -202,8 +238,8 @@ INSTANTIATE_TEST_SUITE_P(ShippedRooms, AllTasks, ::testing::ValuesIn(Plays()),
 std::vector<Play> OtherScreens() {
     std::vector<Play> plays;
     for (int room = 1; room <= 8; ++room) {
-        plays.push_back({room, Order::Table, 3, false, 1024, 768});
-        plays.push_back({room, Order::Shuffled, 5, true, 2560, 1080});
+        plays.push_back({room, Order::Table, 3, false, false, 1024, 768});
+        plays.push_back({room, Order::Shuffled, 5, true, false, 2560, 1080});
     }
     return plays;
 }

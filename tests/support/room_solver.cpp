@@ -137,11 +137,17 @@ std::vector<Item*> RoomSolver::OpenItems() {
 
 bool RoomSolver::Settled() {
     if (Item::bCleaning || CleaningTool::bCleaning || CleaningTool::activeToolNo != 0) return false;
+    // The shared flag alone does not tell: any item's drag begin clears it while others run.
+    // An item is under way while its component is still on and its task has started (placing,
+    // turning, fading, waiting to go) or a tool has switched its collider off (being wiped).
     bool still = true;
     WalkScene([&](SceneNode& n) {
-        if (auto* it = n.GetComponent<Item>();
-            it && it->enabled() && (it->bDrag || it->bMovingBack))
-            still = false;
+        auto* it = n.GetComponent<Item>();
+        if (it && it->enabled()) {
+            auto* col = n.GetComponent<Collider2D>();
+            if (it->bDrag || it->bMovingBack || it->bTaskCompleted || (col && !col->enabled()))
+                still = false;
+        }
         if (auto* t = n.GetComponent<CleaningTool>(); t && (t->bDrag || t->bMovingBack))
             still = false;
     });
@@ -180,7 +186,10 @@ bool RoomSolver::HolderReady(const Item& holder, std::string& missing) {
                       ? holder.node().FindChild(entry) != nullptr &&
                             holder.node().FindChild(entry)->Parent() == &holder.node()
                       : holder.ContainingItemsList.find(entry + ";") != std::string::npos;
-        if (!in) missing += (missing.empty() ? "" : ", ") + entry;
+        if (in) continue;
+        missing += (missing.empty() ? "" : ", ") + entry;
+        // Where it is instead tells a lost item from one not yet put in.
+        if (SceneNode* elsewhere = FindNamed(entry)) missing += " (at " + elsewhere->Path() + ")";
     }
     return missing.empty();
 }
