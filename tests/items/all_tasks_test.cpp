@@ -103,17 +103,10 @@ std::string Joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-bool Done(const NodeRef& item) {
-    SceneNode* n = item.Get();
-    if (!n || n->IsDestroyed()) return true;
-    auto* it = n->GetComponent<Item>();
-    return !it || it->bTaskCompleted;
-}
-
-// Done, or on its way: a wiped item's collider goes off when the tool reaches it, well before it
+// Taken, or on its way: a wiped item's collider goes off when the tool reaches it, well before it
 // has faded.
 bool Started(const NodeRef& item) {
-    if (Done(item)) return true;
+    if (RoomSolver::Taken(item)) return true;
     auto* col = item->GetComponent<Collider2D>();
     return !col || !col->enabled();
 }
@@ -137,13 +130,18 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
                                  RoomSolver::Label(it->node()) + ")";
         order.push_back(&it->node());
     }
+    auto blockedText = [&](const std::vector<ItemPlan>& blocked) {
+        std::string out;
+        for (const ItemPlan& b : blocked) out += "\n  " + rowOf[b.item.Id()] + ": " + b.why;
+        return out;
+    };
     if (p.order == Order::Reversed) std::reverse(order.begin(), order.end());
     if (p.order == Order::Shuffled) std::shuffle(order.begin(), order.end(), std::mt19937(p.seed));
 
     RoomSolver solver([this](Vec2 s) { return engine->Input().HitTest(s); },
                       {.preferAlternatives = p.preferAlternatives});
     auto doneCount = [&] {
-        return static_cast<int>(std::count_if(order.begin(), order.end(), Done));
+        return static_cast<int>(std::count_if(order.begin(), order.end(), RoomSolver::Taken));
     };
     const std::string where = "room " + std::to_string(p.room) + ", ";
     // Twins can take each other's anchors only where those lie apart by the snapping distance
@@ -159,27 +157,16 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
     int ontoAlternatives = 0;
     std::vector<std::string> played;  // the gestures so far, for the report
     for (int guard = 0; doneCount() < GameData::TotalTasks && guard < 400; ++guard) {
-        // The first open item in this order that a player can do now; holders wait for their
-        // contents, covered items for what lies on them.
-        std::optional<Gesture> next;
-        std::ostringstream stuck;
-        for (const NodeRef& ref : order) {
-            if (Done(ref)) continue;
-            ItemPlan plan = solver.Plan(*ref->GetComponent<Item>());
-            if (plan.gesture) {
-                next = plan.gesture;
-                break;
-            }
-            stuck << "\n  " << rowOf[ref.Id()] << ": " << plan.why;
-        }
+        std::vector<ItemPlan> blocked;
+        std::optional<Gesture> next = solver.Next(order, &blocked);
         if (!next && !RoomSolver::Settled()) {  // what is left waits for what is under way
             EXPECT_TRUE(Settle()) << where << "the room never came to rest";
             continue;
         }
         if (!next) {
             ADD_FAILURE() << where << doneCount() << " of " << GameData::TotalTasks
-                          << " tasks done; nothing left can be done by input:" << stuck.str()
-                          << "\nafter:\n  " << Joined(played);
+                          << " tasks done; nothing left can be done by input:"
+                          << blockedText(blocked) << "\nafter:\n  " << Joined(played);
             break;
         }
         const int receiptsBefore = receipts->count, doneBefore = doneCount();
@@ -199,7 +186,7 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
         }
         bool settled = Settle();
         EXPECT_TRUE(settled) << where << what << ": the room never came to rest";
-        if (!Done(next->item)) {
+        if (!RoomSolver::Taken(next->item)) {
             ADD_FAILURE() << where << what << ": the gesture did not do the task";
             break;
         }

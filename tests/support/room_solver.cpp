@@ -154,6 +154,24 @@ bool RoomSolver::Settled() {
     return still;
 }
 
+bool RoomSolver::Taken(const NodeRef& item) {
+    SceneNode* n = item.Get();
+    if (!n || n->IsDestroyed()) return true;
+    auto* it = n->GetComponent<Item>();
+    return !it || it->bTaskCompleted;
+}
+
+std::optional<Gesture> RoomSolver::Next(const std::vector<NodeRef>& order,
+                                        std::vector<ItemPlan>* blocked) const {
+    for (const NodeRef& ref : order) {
+        if (Taken(ref)) continue;
+        ItemPlan plan = Plan(*ref->GetComponent<Item>());
+        if (plan.gesture) return plan.gesture;
+        if (blocked) blocked->push_back(std::move(plan));
+    }
+    return std::nullopt;
+}
+
 ItemPlan RoomSolver::Plan(Item& item) const {
     ItemPlan plan;
     plan.item = &item.node();

@@ -53,6 +53,13 @@ class RoomSolver {
     static std::vector<Item*> OpenItems();
     // The gesture that does `item`'s task now, or why there is none.
     ItemPlan Plan(Item& item) const;
+    // The gesture for the first item in `order` that is open and can be done now; holders wait
+    // for their contents, covered items for what lies on them. With none, the open items' plans
+    // go to `blocked` (when given), in `order`.
+    std::optional<Gesture> Next(const std::vector<NodeRef>& order,
+                                std::vector<ItemPlan>* blocked = nullptr) const;
+    // Whether the item's task is done or under way: it is gone, or it has taken its task.
+    static bool Taken(const NodeRef& item);
     // Where to let go during the drag of `g`: the pointer point that puts the dragged node on the
     // target, from the offset between pointer and node that the node took when the drag began.
     static Vec2 ReleasePoint(const Gesture& g);
