@@ -70,6 +70,13 @@ Vec3 HeldBack(Vec3 p) {
     return {p.x, p.y, 0};
 }
 
+// A remark the press search left, added to a gesture's text and then dropped.
+std::string Note(std::string& why) {
+    std::string note = why.empty() ? "" : " (" + why + ")";
+    why.clear();
+    return note;
+}
+
 bool TakesTaps(ItemActionType a) {
     return a == ItemActionType::rotate || a == ItemActionType::changeSprite ||
            a == ItemActionType::eraseSprite;
@@ -223,7 +230,7 @@ std::optional<Gesture> RoomSolver::TapGesture(Item& item, std::string& why) cons
     Gesture g;
     g.kind = Gesture::Kind::Tap;
     g.press = *p;
-    g.text = "tap " + Label(item.node()) + " at " + Fmt(*p);
+    g.text = "tap " + Label(item.node()) + " at " + Fmt(*p) + Note(why);
     return g;
 }
 
@@ -329,7 +336,7 @@ std::optional<Gesture> RoomSolver::DragOnto(SceneNode& dragged, Vec3 target,
               std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) + " screen";
         return std::nullopt;
     }
-    g.text = Fmt(*press) + " to " + Fmt(release);
+    g.text = Fmt(*press) + " to " + Fmt(release) + Note(why);
     return g;
 }
 
@@ -360,7 +367,11 @@ std::optional<Vec2> RoomSolver::PressPoint(SceneNode& n, std::string& why) const
         }
         SceneNode* hit = hit_(s);
         SceneNode* handler = HandlerFor(hit, mask);
-        if (handler == &n) return s;
+        if (handler == &n) {
+            // Pressed off its middle: said with the gesture, so a half-covered item shows.
+            if (!firstMiss.empty()) why = "its middle is covered: " + firstMiss;
+            return s;
+        }
         if (!firstMiss.empty()) continue;
         firstMiss = "a press at " + Fmt(s) + " reaches ";
         if (!hit)
