@@ -33,8 +33,8 @@ ScriptRunner::ScriptRunner(Script script, Engine& engine, ScreenshotFn screensho
       out_(out),
       err_(err) {}
 
-Vec2 ScriptRunner::ToScreen(Vec2 r, int screenW, int screenH) {
-    float s = static_cast<float>(screenH) / 720.0f;
+Vec2 ScriptRunner::ToScreen(Vec2 r, int screenW, int screenH, float viewHeight) {
+    float s = static_cast<float>(screenH) / (viewHeight * kPxPerUnit);
     return {static_cast<float>(screenW) / 2.0f + (r.x - 640.0f) * s, r.y * s};
 }
 
@@ -106,7 +106,8 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
                         if (!NodePoint(c.path, a_))
                             return Fail(c, "tap-node: no active node '" + c.path + "'", 2);
                     } else {
-                        a_ = ToScreen(c.from, engine_.ScreenWidth(), engine_.ScreenHeight());
+                        a_ = ToScreen(c.from, engine_.ScreenWidth(), engine_.ScreenHeight(),
+                                      engine_.ViewHeight());
                     }
                     engine_.QueuePointerDown(a_);
                     step_ = 0;
@@ -120,6 +121,7 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
             case Kind::kDragNode:
                 if (first) {
                     const int w = engine_.ScreenWidth(), h = engine_.ScreenHeight();
+                    const float v = engine_.ViewHeight();
                     if (c.kind == Kind::kDragNode) {
                         if (!NodePoint(c.path, a_))
                             return Fail(c, "drag-node: no active node '" + c.path + "'", 2);
@@ -127,11 +129,11 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
                             if (!NodePoint(c.path2, b_))
                                 return Fail(c, "drag-node: no active node '" + c.path2 + "'", 2);
                         } else {
-                            b_ = ToScreen(c.to, w, h);
+                            b_ = ToScreen(c.to, w, h, v);
                         }
                     } else {
-                        a_ = ToScreen(c.from, w, h);
-                        b_ = ToScreen(c.to, w, h);
+                        a_ = ToScreen(c.from, w, h, v);
+                        b_ = ToScreen(c.to, w, h, v);
                     }
                     steps_ = std::max(1L, FramesFor(c.seconds));
                     engine_.QueuePointerDown(a_);

@@ -34,10 +34,10 @@ class ScriptRunner {
     int ExitCode() const { return exitCode_; }
     bool Finished() const { return pc_ >= script_.Commands().size(); }
 
-    // A reference pixel (1280 x 720, origin top-left) on the real screen. The scale follows the
-    // height, about the centre, as the camera does, so a point over a world object stays on it
-    // when the window has another shape.
-    static Vec2 ToScreen(Vec2 reference, int screenW, int screenH);
+    // A reference pixel (1280 x 720, origin top-left) on the real screen of a camera that shows
+    // `viewHeight` world units: through the world, about the centre, as the camera maps it, so
+    // a point over a world object stays on it when the window has another shape.
+    static Vec2 ToScreen(Vec2 reference, int screenW, int screenH, float viewHeight = 7.2f);
 
   private:
     Next Fail(const Script::Command& c, const std::string& what, int code);
