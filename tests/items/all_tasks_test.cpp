@@ -36,6 +36,9 @@ struct Play {
     bool preferAlternatives;
     // The next gesture as soon as input is taken again, while earlier tasks still snap and fade.
     bool hurried = false;
+    // A wrong gesture before each right one: the item dropped where nothing takes it, dirt wiped
+    // with a tool of another kind, a holder tapped before it is full.
+    bool clumsy = false;
     int width = 1280, height = 720;
 };
 
@@ -44,8 +47,9 @@ std::string PlayName(const Play& p) {
                     : p.order == Order::Reversed ? "Reversed"
                                                  : "Shuffled";
     return "Room" + std::to_string(p.room) + "_" + o + std::to_string(p.seed) +
-           (p.preferAlternatives ? "_Alt" : "") + (p.hurried ? "_Hurried" : "") + "_" +
-           std::to_string(p.width) + "x" + std::to_string(p.height);
+           (p.preferAlternatives ? "_Alt" : "") + (p.hurried ? "_Hurried" : "") +
+           (p.clumsy ? "_Clumsy" : "") + "_" + std::to_string(p.width) + "x" +
+           std::to_string(p.height);
 }
 
 void PrintTo(const Play& p, std::ostream* os) {
@@ -87,6 +91,70 @@ class AllTasks : public RoomFixture, public ::testing::WithParamInterface<Play> 
         }
         engine->QueuePointerUp(release);
         engine->Step(frame);
+    }
+
+    // The wrong gesture a clumsy player makes before `g`, if there is one to make.
+    static std::optional<Gesture> WrongBefore(const RoomSolver& solver, const Gesture& g) {
+        std::string why;
+        if (g.kind == Gesture::Kind::Tap) {
+            for (Item* h : RoomSolver::OpenItems())
+                if (!h->DepnedentItemsList.empty() && !solver.Plan(*h).gesture)
+                    if (auto press = solver.PressPoint(h->node(), why)) {
+                        Gesture tap;
+                        tap.press = *press;
+                        tap.item = &h->node();
+                        tap.text = "tap early at " + std::to_string(int(press->x)) + ", " +
+                                   std::to_string(int(press->y));
+                        return tap;
+                    }
+            return std::nullopt;
+        }
+        SceneNode* dragged = g.dragged.Get();
+        if (auto* tool = dragged->GetComponent<CleaningTool>()) {
+            for (CleaningTool* other : Tools()) {
+                std::string layer = "Tool" + std::to_string(other->ToolNo) + "Interact";
+                if (other != tool && !other->bIskoriscen &&
+                    Physics::OverlapCircleAll({g.target.x, g.target.y}, CleaningTool::kReach, layer)
+                        .empty())
+                    return Mistaken(solver.DragOnto(other->node(), g.target, why), g);
+            }
+            return std::nullopt;
+        }
+        auto* it = dragged->GetComponent<Item>();
+        const Vec3 at = dragged->WorldPosition();
+        for (Vec3 d : {Vec3{0, -1.6f, 0}, Vec3{1.6f, 0, 0}, Vec3{-1.6f, 0, 0}, Vec3{0, 1.6f, 0},
+                       Vec3{1.6f, -1.6f, 0}, Vec3{-1.6f, -1.6f, 0}}) {
+            Vec3 wrong = at + d;
+            wrong.z = 0;
+            if (wrong.x <= Item::LeftBorder + 0.1f || wrong.y >= Item::TopBorder - 0.1f) continue;
+            if (!Physics::OverlapCircleAll({wrong.x, wrong.y}, 0.5f, "Trash").empty()) continue;
+            bool nearAnAnchor = false;
+            std::vector<NodeRef> anchors = it->alternativeEndPositions;
+            anchors.push_back(it->EndPosition);
+            for (const NodeRef& a : anchors)
+                if (a && Distance(a->WorldPosition(), wrong) < it->SnapItemOffset + 0.1f)
+                    nearAnAnchor = true;
+            if (nearAnAnchor) continue;
+            if (auto m = Mistaken(solver.DragOnto(*dragged, wrong, why), g)) return m;
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<Gesture> Mistaken(std::optional<Gesture> wrong, const Gesture& right) {
+        if (wrong) {
+            wrong->item = right.item;
+            wrong->text = "wrong first: " + wrong->text;
+        }
+        return wrong;
+    }
+
+    static std::vector<CleaningTool*> Tools() {
+        std::vector<CleaningTool*> tools;
+        for (SceneNode* n :
+             {Scene::Find("Tool01Mask"), Scene::Find("Tool02Mask"), Scene::Find("Tool03Mask")})
+            if (n)
+                if (auto* t = n->GetComponentInChildren<CleaningTool>()) tools.push_back(t);
+        return tools;
     }
 
     void Perform(const Gesture& g) {
@@ -173,6 +241,21 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
         const std::string what = rowOf[next->item.Id()] + ": " + next->text;
         if (next->ontoAlternative) ++ontoAlternatives;
         played.push_back(what);
+        if (p.clumsy)
+            if (std::optional<Gesture> wrong = WrongBefore(solver, *next)) {
+                const auto toolsLeft = RoomScene::ToolActionsLeft;
+                const Vec3 startAt = next->item->GetComponent<Item>()->StartPosition;
+                played.push_back(rowOf[wrong->item.Id()] + ": " + wrong->text);
+                Perform(*wrong);
+                EXPECT_TRUE(Settle()) << where << played.back() << ": the room never came to rest";
+                EXPECT_FALSE(RoomSolver::Taken(wrong->item)) << where << played.back();
+                EXPECT_EQ(receipts->count, receiptsBefore) << where << played.back();
+                EXPECT_EQ(RoomScene::ToolActionsLeft, toolsLeft) << where << played.back();
+                if (wrong->dragged == next->item) {
+                    EXPECT_LT(Distance(next->item->WorldPosition(), startAt), 0.01f)
+                        << where << played.back() << ": not back where it started";
+                }
+            }
         Perform(*next);
         if (p.hurried) {
             // Input is taken again once the tool is back in its slot.
@@ -214,6 +297,7 @@ std::vector<Play> Plays() {
         plays.push_back({room, Order::Shuffled, 11, true});
         plays.push_back({room, Order::Shuffled, 29, false});
         plays.push_back({room, Order::Shuffled, 41, true, true});
+        plays.push_back({room, Order::Shuffled, 53, false, false, true});
     }
     return plays;
 }
@@ -225,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(ShippedRooms, AllTasks, ::testing::ValuesIn(Plays()),
 std::vector<Play> OtherScreens() {
     std::vector<Play> plays;
     for (int room = 1; room <= 8; ++room) {
-        plays.push_back({room, Order::Table, 3, false, false, 1024, 768});
-        plays.push_back({room, Order::Shuffled, 5, true, false, 2560, 1080});
+        plays.push_back({room, Order::Table, 3, false, false, false, 1024, 768});
+        plays.push_back({room, Order::Shuffled, 5, true, false, false, 2560, 1080});
     }
     return plays;
 }

@@ -323,7 +323,7 @@ std::optional<Gesture> RoomSolver::CleanGesture(Item& item, std::string& why) co
 
 std::optional<Gesture> RoomSolver::DragOnto(SceneNode& dragged, Vec3 target,
                                             std::string& why) const {
-    auto press = PressPoint(dragged, why);
+    auto press = PressPoint(dragged, why);  // says why not, or leaves a note on the press
     if (!press) return std::nullopt;
     Gesture g;
     g.kind = Gesture::Kind::Drag;
@@ -351,6 +351,7 @@ Vec2 RoomSolver::ReleasePoint(const Gesture& g) {
 }
 
 std::optional<Vec2> RoomSolver::PressPoint(SceneNode& n, std::string& why) const {
+    why.clear();
     auto* it = n.GetComponent<Item>();
     const uint32_t mask = it && TakesTaps(it->itemActionType) ? kPointerClick : kBeginDrag;
     std::vector<Vec3> candidates = PressCandidates(n);

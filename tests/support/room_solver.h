@@ -68,15 +68,17 @@ class RoomSolver {
     // "Cup@A13": an item's name and its start anchor, which tells twins and copies apart.
     static std::string Label(const SceneNode& item);
 
+    // A drag of the item or tool `dragged` onto any world point, if a press reaches it and the
+    // release point is on screen; whether the drop does anything is the game's to judge.
+    std::optional<Gesture> DragOnto(SceneNode& dragged, Vec3 target, std::string& why) const;
+    // A screen point on the item or tool that a press reaches, if any.
+    std::optional<Vec2> PressPoint(SceneNode& n, std::string& why) const;
+
   private:
     std::optional<Gesture> TapGesture(Item& item, std::string& why) const;
     std::optional<Gesture> MoveGesture(Item& item, std::string& why) const;
     std::optional<Gesture> DisposeGesture(Item& item, std::string& why) const;
     std::optional<Gesture> CleanGesture(Item& item, std::string& why) const;
-    // A drag of `dragged` onto `target`, if its press point and release point are on screen.
-    std::optional<Gesture> DragOnto(SceneNode& dragged, Vec3 target, std::string& why) const;
-    // A screen point on the node that a press reaches, if any.
-    std::optional<Vec2> PressPoint(SceneNode& n, std::string& why) const;
     // Whether the holder test of this holder passes now.
     static bool HolderReady(const Item& holder, std::string& missing);
 
