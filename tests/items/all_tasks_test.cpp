@@ -284,6 +284,12 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
     }
     EXPECT_TRUE(Settle()) << where << "the room never came to rest";
     Seconds(3);  // nothing reports late
+    // The last task holds the level still. Only when it starts after the others have reported:
+    // the rule compares the count before the last task with the total, so a last task started
+    // while the one before still snaps or fades does not hold it.
+    if (!p.hurried) {
+        EXPECT_TRUE(RoomScene::bPause) << where << "the last task holds the level still";
+    }
     EXPECT_EQ(doneCount(), GameData::TotalTasks) << where << "tasks done";
     EXPECT_EQ(receipts->count, GameData::TotalTasks) << where << "\"TaskCompleted\" received";
     EXPECT_EQ(GameData::CompletedTasks, GameData::TotalTasks) << where << "tasks counted";
