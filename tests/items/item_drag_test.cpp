@@ -5,6 +5,7 @@
 #include "items/cleaning_tool.h"
 #include "items/glow.h"
 #include "items_fixture.h"
+#include "platform/physics.h"
 #include "platform/sprite.h"
 #include "screens/menu_manager.h"
 #include "state/game_data.h"
@@ -124,6 +125,37 @@ TEST_F(ItemDrag, OnlyTheUpperAndLeftBordersHoldADraggedItemBack) {
         EXPECT_EQ(sprite->sortingLayer, "Default");
         EXPECT_EQ(sprite->sortingOrder, order);
     }
+}
+
+// A moveAndChangeSprite item leaves its B variant on the anchor it reached: its own "_B", or
+// the alternative's template when it took an alternative.
+TEST_F(ItemDrag, ChangingItemsLeaveTheBVariantOfTheAnchorTheyReached) {
+    StartRoom(3);
+    Item& spoon = TheItem("Spoon_A");
+    SceneNode* spoonEnd = spoon.EndPosition.Get();
+    const Vec3 scale = spoon.node().LocalScale();
+    Place("Spoon_A");
+    ASSERT_EQ(spoonEnd->ChildCount(), 1);
+    SceneNode* spoonB = spoonEnd->Child(0);
+    EXPECT_EQ(spoonB->Name(), "Spoon_B");
+    EXPECT_EQ(spoonB->LocalScale().x, scale.x * spoon.endScaleFactor);
+    EXPECT_FLOAT_EQ(spoonB->LocalRotation(), spoon.endRotation);
+    EXPECT_FALSE(spoonB->GetComponent<Item>()->enabled());
+    EXPECT_FALSE(spoonB->GetComponent<Collider2D>()->enabled());
+    engine->Step(frame);
+    EXPECT_TRUE(Items("Spoon_A").empty());
+
+    // An alternative end with its own template, given to an item the tables give none.
+    Item& salt = TheItem("Salt_A");
+    SceneNode* alt = Node("ImageBG/Room3/E1");  // the cup's end, free until the cup comes
+    ASSERT_EQ(alt->ChildCount(), 0);
+    salt.alternativeEndPositions = {alt};
+    salt.alternativePrefabsName = "Heart_B;";
+    DragTo(salt, alt->WorldPosition());
+    Seconds(0.5f);
+    ASSERT_EQ(alt->ChildCount(), 1);
+    EXPECT_EQ(alt->Child(0)->Name(), "Heart_B");
+    EXPECT_EQ(GameData::CompletedTasks, 2);
 }
 
 // A drag on an item without a drag task only clicks; items stay still while the level does
