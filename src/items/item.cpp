@@ -48,9 +48,13 @@ Glow* TheGlow() {
     return g ? g->GetComponent<Glow>() : nullptr;
 }
 
+void SwitchOffCollider(SceneNode& n) {
+    if (auto* col = n.GetComponent<Collider2D>()) col->SetEnabled(false);
+}
+
 // A node placed as the finished look takes no input.
 void SwitchOffInput(SceneNode& n) {
-    if (auto* col = n.GetComponent<Collider2D>()) col->SetEnabled(false);
+    SwitchOffCollider(n);
     if (auto* it = n.GetComponent<Item>()) it->SetEnabled(false);
 }
 
@@ -221,10 +225,7 @@ TimedSequence Item::SnapToPosition() {
     end->SetLocalScale({1, 1, 1});
     node().SetParent(end, false);
     node().SetLocalPosition({0, 0, 0});
-    if (SpriteRenderer* sr = Sprite()) {
-        sr->sortingLayer = "Default";
-        sr->sortingOrder = sortingOrder;
-    }
+    RestoreDrawOrder();
     node().SetWorldRotation(endRotation);
     const Vec3 s = node().LocalScale();
     node().SetLocalScale({s.x * endScaleFactor, s.y * endScaleFactor, s.z});
@@ -268,10 +269,7 @@ TimedSequence Item::MoveBack() {
         co_await Wait(kMoveWait);
     }
     node().SetWorldPosition(StartPosition);
-    if (SpriteRenderer* sr = Sprite()) {
-        sr->sortingLayer = "Default";
-        sr->sortingOrder = sortingOrder;
-    }
+    RestoreDrawOrder();
     bMovingBack = false;
 }
 
@@ -350,12 +348,12 @@ void Item::EraseSprite() {
     bTaskCompleted = true;
     LevelState::bTaskAnim = true;
     SetGlow();
-    SwitchOffCollider();
+    SwitchOffCollider(node());
     StartSequence(FadeOutSprite(0, 1.0f), "FadeOutSprite");
 }
 
 void Item::FadeOut_CleaningTool() {
-    SwitchOffCollider();  // the tool cannot hit it again
+    SwitchOffCollider(node());  // the tool cannot hit it again
     StartSequence(FadeOutSprite(0.3f, 1.0f), "FadeOutSprite");
 }
 
@@ -406,8 +404,11 @@ SpriteRenderer* Item::Sprite() const {
     return node().GetComponent<SpriteRenderer>();
 }
 
-void Item::SwitchOffCollider() {
-    if (auto* col = node().GetComponent<Collider2D>()) col->SetEnabled(false);
+void Item::RestoreDrawOrder() {
+    if (SpriteRenderer* sr = Sprite()) {
+        sr->sortingLayer = "Default";
+        sr->sortingOrder = sortingOrder;
+    }
 }
 
 }  // namespace tidy

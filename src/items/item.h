@@ -89,7 +89,8 @@ class Item : public Component {
     // The last task's sequence holds the level still from its start.
     static void PauseIfLastTask();
     SpriteRenderer* Sprite() const;
-    void SwitchOffCollider();
+    // Back in the room's layer with the draw order it had before the drag.
+    void RestoreDrawOrder();
 
     TimedSequence SnapToPosition();
     TimedSequence MoveBack();
