@@ -192,31 +192,58 @@ TEST_F(ToolsTest, ASpongeOverTwoStainsCleansBothInOneDropWithOneWipe) {
 }
 
 // Each kind wipes with its own animation at its own spot by the dirt, and comes home.
+// Each kind wipes with its own animation at its own spot by the dirt, in strokes that show what
+// it does (the sponge up and down, the brush side to side, the duster swinging), and comes home
+// with its picture back in place.
 TEST_F(ToolsTest, EachKindWipesWithItsTriggerAtItsSpot) {
     struct Case {
         int slot;
         const char* state;
         Vec3 offset;
+        float minX, minY, minTurn;  // least sweep of the picture: units, units, degrees
+        float maxX, maxY;
     };
-    for (const Case& c :
-         {Case{1, "DusterClean", {-0.2f, 0, 0}}, Case{2, "LeftRightClean", {0, 0.3f, 0}},
-          Case{3, "UpDownClean", {0, 0, 0}}}) {
+    for (const Case& c : {Case{1, "DusterClean", {-0.2f, 0, 0}, 0.2f, 0, 40, 1, 1},
+                          Case{2, "LeftRightClean", {0, 0.3f, 0}, 0.6f, 0, 0, 1, 0.1f},
+                          Case{3, "UpDownClean", {0, 0, 0}, 0, 0.4f, 0, 0.05f, 1}}) {
         SCOPED_TRACE(c.state);
         StartRoom(1);
         SceneNode* dirt = Dirt(c.slot).front();
+        SceneNode* picture = Tool(c.slot).node().Child(0);
         DropTool(c.slot, dirt->WorldPosition());
         EXPECT_EQ(Received(dirt), 1);
         EXPECT_EQ(Wiper(Tool(c.slot)).CurrentState(), c.state);
-        EXPECT_GT(Wiper(Tool(c.slot)).CurrentStateLength(), 0.5f);
-        Seconds(0.3f);
-        Vec3 at = Tool(c.slot).node().WorldPosition(), want = dirt->WorldPosition() + c.offset;
-        EXPECT_NEAR(at.x, want.x, 1e-3f);
-        EXPECT_NEAR(at.y, want.y, 1e-3f);
+        const float length = Wiper(Tool(c.slot)).CurrentStateLength();
+        EXPECT_GE(length, 0.6f);
+        EXPECT_LE(length, 1.0f);
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f, r0 = 1e9f, r1 = -1e9f;
+        for (int i = 0; i * frame < length; ++i) {
+            Vec3 p = picture->LocalPosition();
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            r0 = std::min(r0, picture->LocalRotation()),
+            r1 = std::max(r1, picture->LocalRotation());
+            if (i == 30) {  // landed on its spot after six steps, wiping
+                Vec3 at = Tool(c.slot).node().WorldPosition(),
+                     want = dirt->WorldPosition() + c.offset;
+                EXPECT_NEAR(at.x, want.x, 1e-3f);
+                EXPECT_NEAR(at.y, want.y, 1e-3f);
+            }
+            engine->Step(frame);
+        }
+        EXPECT_GE(x1 - x0, c.minX);
+        EXPECT_LE(x1 - x0, c.maxX);
+        EXPECT_GE(y1 - y0, c.minY);
+        EXPECT_LE(y1 - y0, c.maxY);
+        EXPECT_GE(r1 - r0, c.minTurn);
         EXPECT_GT(Home(c.slot), 0);
         EXPECT_TRUE(SlotLookOn(c.slot));
-        // The wipe is over and the picture is back on its place in the tool.
         EXPECT_EQ(Wiper(Tool(c.slot)).CurrentState(), "Idle");
-        EXPECT_EQ(Tool(c.slot).node().Child(0)->LocalRotation(), 0);
+        EXPECT_EQ(picture->LocalRotation(), 0);
+        EXPECT_EQ(picture->LocalScale(), (Vec3{1, 1, 1}));
+        Vec3 rest = picture->LocalPosition();
+        EXPECT_NEAR(rest.x, 0, 1e-4f);
+        EXPECT_NEAR(rest.y, 0, 1e-4f);
     }
 }
 
