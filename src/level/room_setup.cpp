@@ -142,7 +142,7 @@ void RoomSetup::LoadBackground() {
     // Screens of another shape than the room's show its own colour around it, not black.
     const int n = RoomScene::selectedRoom;
     if (auto* fit = room_.node().GetComponent<CameraFit>();
-        fit && ContentHooks::Exists(RoomContent::File(n)))
+        fit && fit->IsActiveAndEnabled() && ContentHooks::Exists(RoomContent::File(n)))
         if (const std::optional<Color>& fill = LoadedRoom(n).fill) {
             fit->background = *fill;
             fit->Fit();

@@ -8,6 +8,7 @@
 
 #include "items/cleaning_tool.h"
 #include "items/item.h"
+#include "level/room_content_hooks.h"
 #include "platform/camera_fit.h"
 #include "platform/physics.h"
 #include "platform/screen.h"
@@ -150,6 +151,9 @@ TEST_P(RoomReach, ItemsAnchorsTrashAndToolsAreOnScreenAndClearOfTheHud) {
         return true;
     });
     EXPECT_EQ(tools, 3);
+    // Around the picture the room's own colour shows, not black.
+    ASSERT_TRUE(LoadedRoom(room).fill);
+    EXPECT_EQ(engine->Background(), *LoadedRoom(room).fill);
     EXPECT_EQ(problems, "") << "room " << room << " at " << size.w << "x" << size.h;
 }
 
