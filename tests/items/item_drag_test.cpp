@@ -227,8 +227,8 @@ TEST_F(ItemDrag, RubbishFadesOnTheTrashAndReturnsFromElsewhere) {
 // flag half a second after it arrives, and the glow follows it until it has arrived.
 TEST_F(ItemDrag, PlacingTakesTenStepsAndReleasesTheGlowOnArrival) {
     StartRoom(1);
-    SceneNode* glowNode = Scene::CreateNode("GLOW");
-    auto* glow = glowNode->AddComponent<Glow>();
+    auto* glow = Node("GLOW")->GetComponent<Glow>();  // the room's own
+    ASSERT_NE(glow, nullptr);
     frame = 0.02f;
     Item& candle = TheItem("Candle");
     SceneNode* end = candle.EndPosition.Get();
