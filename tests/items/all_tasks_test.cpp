@@ -127,7 +127,9 @@ class AllTasks : public RoomFixture, public ::testing::WithParamInterface<Play> 
             Vec3 wrong = at + d;
             wrong.z = 0;
             if (wrong.x <= Item::LeftBorder + 0.1f || wrong.y >= Item::TopBorder - 0.1f) continue;
-            if (!Physics::OverlapCircleAll({wrong.x, wrong.y}, 0.5f, "Trash").empty()) continue;
+            if (!Physics::OverlapCircleAll({wrong.x, wrong.y}, RoomSolver::kTrashReach, "Trash")
+                     .empty())
+                continue;
             bool nearAnAnchor = false;
             std::vector<NodeRef> anchors = it->alternativeEndPositions;
             anchors.push_back(it->EndPosition);

@@ -12,9 +12,6 @@ namespace tidy {
 
 namespace {
 
-// The radius of the circle a dropped item or tool looks in for the trash or for dirt.
-constexpr float kDropRadius = 0.5f;
-
 void Walk(SceneNode* n, const std::function<void(SceneNode&)>& visit) {
     if (!n || !n->ActiveSelf() || n->IsDestroyed()) return;
     visit(*n);
@@ -206,10 +203,11 @@ ItemPlan RoomSolver::Plan(Item& item) const {
 }
 
 bool RoomSolver::HolderReady(const Item& holder, std::string& missing) {
+    // An erased holder goes with what became its children; a changed one with what it recorded.
     for (const std::string& entry : SplitList(holder.DepnedentItemsList)) {
+        SceneNode* child = holder.node().FindChild(entry);
         bool in = holder.itemActionType == ItemActionType::eraseSprite
-                      ? holder.node().FindChild(entry) != nullptr &&
-                            holder.node().FindChild(entry)->Parent() == &holder.node()
+                      ? child && child->Parent() == &holder.node()
                       : holder.ContainingItemsList.find(entry + ";") != std::string::npos;
         if (in) continue;
         missing += (missing.empty() ? "" : ", ") + entry;
@@ -286,7 +284,7 @@ std::optional<Gesture> RoomSolver::DisposeGesture(Item& item, std::string& why) 
     }
     Vec3 target = trash->WorldPosition();
     Vec3 lands = HeldBack(target);
-    if (Physics::OverlapCircleAll({lands.x, lands.y}, kDropRadius, "Trash").empty()) {
+    if (Physics::OverlapCircleAll({lands.x, lands.y}, kTrashReach, "Trash").empty()) {
         why = "the border holds it away from the trash";
         return std::nullopt;
     }

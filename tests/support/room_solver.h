@@ -47,6 +47,9 @@ class RoomSolver {
   public:
     // The node a press at a screen point reaches first (the engine's pointer hit test).
     using HitTest = std::function<SceneNode*(Vec2 screen)>;
+    // How far around a dropped item it looks for the trash, in world units, as items do.
+    static constexpr float kTrashReach = 0.5f;
+
     explicit RoomSolver(HitTest hit, SolverOptions options = {});
 
     // The room's items whose tasks are still open, in the order they were created (table order).
