@@ -114,7 +114,8 @@ void Item::OnBeginDrag(const PointerEvent& e) {
     if (!IsDragged(itemActionType)) return;
     bCleaning = false;
     bDrag = true;
-    diffPos = node().WorldPosition() - Screen::ScreenToWorld({e.position.x, e.position.y, 0});
+    diffPos =
+        node().WorldPosition() - Screen::ScreenToWorld({e.position.x, e.position.y, kDragDepth});
     diffPos.z = 0;
     if (SpriteRenderer* sr = Sprite()) {
         sr->sortingLayer = "MOVE";
