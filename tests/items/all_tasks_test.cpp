@@ -214,16 +214,8 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
         return static_cast<int>(std::count_if(order.begin(), order.end(), RoomSolver::Taken));
     };
     const std::string where = "room " + std::to_string(p.room) + ", ";
-    // Twins can take each other's anchors only where those lie apart by the snapping distance
-    // or more; nearer, a drop on the other's anchor lands on the twin's own.
-    const bool twinsCanSwap = std::any_of(items.begin(), items.end(), [](Item* it) {
-        return std::any_of(it->alternativeEndPositions.begin(), it->alternativeEndPositions.end(),
-                           [&](const NodeRef& alt) {
-                               return Distance(alt->WorldPosition(),
-                                               it->EndPosition->WorldPosition()) >=
-                                      it->SnapItemOffset;
-                           });
-    });
+    const bool hasTwins = std::any_of(
+        items.begin(), items.end(), [](Item* it) { return !it->alternativeEndPositions.empty(); });
     int ontoAlternatives = 0;
     std::vector<std::string> played;  // the gestures so far, for the report
     for (int guard = 0; doneCount() < GameData::TotalTasks && guard < 400; ++guard) {
@@ -281,7 +273,7 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
         if (!settled) break;
     }
     // Twins went onto each other's anchors: one by choice, the other because its own was taken.
-    if (twinsCanSwap && p.preferAlternatives) {
+    if (hasTwins && p.preferAlternatives) {
         EXPECT_GE(ontoAlternatives, 2) << where;
     }
     EXPECT_TRUE(Settle()) << where << "the room never came to rest";

@@ -244,18 +244,12 @@ std::optional<Gesture> RoomSolver::MoveGesture(Item& item, std::string& why) con
     }
     const bool ownFree = own->ChildCount() == 0;
     SceneNode* chosen = nullptr;
-    for (const NodeRef& ref : item.alternativeEndPositions) {
-        SceneNode* alt = ref.Get();
-        if (!alt || alt->ChildCount() > 0) continue;
-        // A drop near a free own anchor goes there, whatever alternative it aimed at.
-        bool takenForOwn =
-            ownFree && Distance(alt->WorldPosition(), own->WorldPosition()) < item.SnapItemOffset;
-        if (takenForOwn) continue;
-        if (options_.preferAlternatives || !ownFree) {
-            chosen = alt;
-            break;
-        }
-    }
+    if (options_.preferAlternatives || !ownFree)
+        for (const NodeRef& ref : item.alternativeEndPositions)
+            if (SceneNode* alt = ref.Get(); alt && alt->ChildCount() == 0) {
+                chosen = alt;
+                break;
+            }
     if (!chosen && ownFree) chosen = own;
     if (!chosen) {
         why = "its end anchor " + own->Name() + " holds " + own->Child(0)->Name() +
@@ -263,10 +257,24 @@ std::optional<Gesture> RoomSolver::MoveGesture(Item& item, std::string& why) con
         return std::nullopt;
     }
     Vec3 target = chosen->WorldPosition();
+    if (chosen != own && ownFree) {
+        // A drop near its own free anchor lands there, so an alternative nearer than the
+        // snapping distance is reached only from beyond it, away from the own anchor.
+        Vec3 away = target - own->WorldPosition();
+        away.z = 0;
+        const float apart = away.Length();
+        if (apart < item.SnapItemOffset) {
+            if (apart <= 0) {
+                why = "its alternative " + chosen->Name() + " lies on its own anchor";
+                return std::nullopt;
+            }
+            target = target + away * ((item.SnapItemOffset - apart / 2) / apart);
+        }
+    }
     Vec3 lands = HeldBack(target);
-    if (Distance(lands, target) >= item.SnapItemOffset) {
-        why = "the border holds it " + std::to_string(Distance(lands, target)) + " units from " +
-              chosen->Name();
+    if (Distance(lands, chosen->WorldPosition()) >= item.SnapItemOffset) {
+        why = "the border holds it " + std::to_string(Distance(lands, chosen->WorldPosition())) +
+              " units from " + chosen->Name();
         return std::nullopt;
     }
     auto g = DragOnto(item.node(), {target.x, target.y, 0}, why);

@@ -38,8 +38,8 @@ struct ItemPlan {
 };
 
 struct SolverOptions {
-    // Twins go onto a free alternative anchor rather than their own, when that drop cannot be
-    // taken for their own anchor.
+    // Twins go onto a free alternative anchor rather than their own: dropped beyond it, away
+    // from their own, where the two lie nearer than the snapping distance.
     bool preferAlternatives = false;
 };
 
