@@ -289,6 +289,37 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
     EXPECT_EQ(GameData::CompletedTasks, GameData::TotalTasks) << where << "tasks counted";
 }
 
+// A twin dropped on an anchor the other twin is still flying to does not land on top of it: the
+// anchor counts as taken from the moment a placing heads for it, and the drop goes to the
+// twin's free alternative.
+TEST_F(AllTasks, TwinsDroppedOneRightAfterTheOtherTakeOneAnchorEach) {
+    StartRoom(3);
+    auto* receipts = Scene::MainCamera()->AddComponent<TaskReceipts>();
+    Seconds(2.1f);
+    RoomSolver solver([this](Vec2 s) { return engine->Input().HitTest(s); },
+                      {.preferAlternatives = true});
+    std::vector<Item*> cacti;
+    for (Item* it : RoomSolver::OpenItems())
+        if (it->node().Name() == "Cactus") cacti.push_back(it);
+    ASSERT_EQ(cacti.size(), 2u);
+    SceneNode* first = cacti[0]->EndPosition.Get();
+    SceneNode* second = cacti[1]->EndPosition.Get();
+    std::optional<Gesture> ontoSecond = solver.Plan(*cacti[0]).gesture;
+    ASSERT_TRUE(ontoSecond && ontoSecond->ontoAlternative);
+    std::string why;
+    std::optional<Gesture> ontoOwn =
+        solver.DragOnto(cacti[1]->node(), second->WorldPosition(), why);
+    ASSERT_TRUE(ontoOwn) << why;
+    Perform(*ontoSecond);
+    ASSERT_TRUE(cacti[0]->bTaskCompleted);
+    ASSERT_EQ(second->ChildCount(), 0);  // still on its way
+    Perform(*ontoOwn);
+    EXPECT_TRUE(Settle());
+    EXPECT_EQ(first->ChildCount(), 1);
+    EXPECT_EQ(second->ChildCount(), 1);
+    EXPECT_EQ(receipts->count, 2);
+}
+
 std::vector<Play> Plays() {
     std::vector<Play> plays;
     for (int room = 1; room <= 8; ++room) {

@@ -31,6 +31,20 @@ SceneNode* FindNamed(const std::string& name) {
     return found;
 }
 
+// Nothing sits on the end anchor and no item is on its way to it, as items judge a drop.
+bool AnchorFree(const SceneNode& anchor) {
+    if (anchor.ChildCount() != 0) return false;
+    bool claimed = false;
+    WalkScene([&](SceneNode& n) {
+        auto* it = n.GetComponent<Item>();
+        if (it && it->enabled() && it->bTaskCompleted && it->EndPosition.Get() == &anchor &&
+            (it->itemActionType == ItemActionType::move ||
+             it->itemActionType == ItemActionType::moveAndChangeSprite))
+            claimed = true;
+    });
+    return !claimed;
+}
+
 // The node carrying an enabled collider on the layer "Trash".
 SceneNode* TrashNode() {
     SceneNode* found = nullptr;
@@ -242,18 +256,17 @@ std::optional<Gesture> RoomSolver::MoveGesture(Item& item, std::string& why) con
         why = "it has no end anchor";
         return std::nullopt;
     }
-    const bool ownFree = own->ChildCount() == 0;
+    const bool ownFree = AnchorFree(*own);
     SceneNode* chosen = nullptr;
     if (options_.preferAlternatives || !ownFree)
         for (const NodeRef& ref : item.alternativeEndPositions)
-            if (SceneNode* alt = ref.Get(); alt && alt->ChildCount() == 0) {
+            if (SceneNode* alt = ref.Get(); alt && AnchorFree(*alt)) {
                 chosen = alt;
                 break;
             }
     if (!chosen && ownFree) chosen = own;
     if (!chosen) {
-        why = "its end anchor " + own->Name() + " holds " + own->Child(0)->Name() +
-              " and no alternative is free";
+        why = "its end anchor " + own->Name() + " is taken and no alternative is free";
         return std::nullopt;
     }
     Vec3 target = chosen->WorldPosition();
