@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "engine/input_system.h"
+#include "items/glow.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 #include "room_fixture.h"
 #include "room_solver.h"
 #include "state/game_data.h"
@@ -287,6 +289,15 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
     EXPECT_EQ(doneCount(), GameData::TotalTasks) << where << "tasks done";
     EXPECT_EQ(receipts->count, GameData::TotalTasks) << where << "\"TaskCompleted\" received";
     EXPECT_EQ(GameData::CompletedTasks, GameData::TotalTasks) << where << "tasks counted";
+    // A finished room has nothing left in hand: every tool used up and marked so in its slot,
+    // the glow on nothing.
+    EXPECT_EQ(RoomScene::ToolActionsLeft, (std::array<int, 3>{0, 0, 0})) << where;
+    for (CleaningTool* t : Tools()) {
+        EXPECT_TRUE(t->bIskoriscen) << where << t->node().Name();
+        SceneNode* mark = t->StartParent->Parent()->FindChild("toolInactive");
+        EXPECT_TRUE(mark && mark->GetComponent<Image>()->enabled()) << where << t->node().Name();
+    }
+    EXPECT_FALSE(Node("GLOW")->GetComponent<Glow>()->ActiveItem) << where << "the glow stays on";
 }
 
 // A twin dropped on an anchor the other twin is still flying to does not land on top of it: the
