@@ -49,7 +49,7 @@ std::vector<std::string> CheckRoomContent(const RoomTables& tables) {
         return {e.what()};
     }
     const nlohmann::json& nodes = scene["nodes"];
-    std::vector<std::string> paths{"TopLeftBorder", "ImageBG/BG", "HelpImageBG/BG"};
+    std::vector<std::string> paths{"TopLeftBorder", "ImageBG/BG", "HelpImageBG/BG", "GLOW"};
     for (int k = 1; k <= 3; ++k) {
         // The tool holders may sit anywhere; look for a node of that name.
         std::string name = "Tool0" + std::to_string(k) + "Mask";
