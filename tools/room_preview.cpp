@@ -44,8 +44,20 @@ constexpr int kScreenW = 1280;
 constexpr int kScreenH = 720;
 constexpr int kCanvasW = 1280;
 constexpr int kCanvasH = 840;
-constexpr int kTopBar = 84;
-constexpr int kToolColumn = 110;
+// What the HUD covers on the 1280 x 720 screen (x0, y0, x1, y1): the ad banner, the task counter
+// and the timer, the four buttons and the tool column, as the "Room" scene lays them out.
+struct HudBox {
+    int x0, y0, x1, y1;
+    bool Covers(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+constexpr HudBox kHud[] = {
+    {0, 0, 1280, 50},      {140, 54, 330, 106}, {355, 54, 525, 106},
+    {1024, 44, 1272, 108}, {0, 140, 110, 560},
+};
+bool UnderHud(float x, float y) {
+    return std::any_of(std::begin(kHud), std::end(kHud),
+                       [&](const HudBox& b) { return b.Covers(x, y); });
+}
 constexpr float kItemPx = 2.286f;  // reference px of the standard item size at scale 1
 constexpr int kOffsets[8] = {-50, -20, -30, 58, 0, -30, -40, 58};
 
@@ -279,11 +291,9 @@ class Preview {
 
     void ShadeHud(Image& screen) const {
         const float s = opt_.scale;
-        const int top = int(std::lround(kTopBar * s));
-        const int left = int(std::lround(kToolColumn * s));
         for (int y = 0; y < screen.h; ++y) {
             for (int x = 0; x < screen.w; ++x) {
-                if (y >= top && x >= left) continue;
+                if (!UnderHud(static_cast<float>(x) / s, static_cast<float>(y) / s)) continue;
                 float* p = screen.At(x, y);
                 // Dark blue-grey veil, as the HUD panels will be.
                 const float a = 0.55f;
@@ -471,7 +481,7 @@ int Run(const Options& o) {
         if (x < 0 || y < 0 || x > kScreenW || y > kScreenH) {
             std::cerr << "warning: " << rowTag(r) << ": " << kind << " anchor " << name << pos
                       << " is off the screen\n";
-        } else if (y < kTopBar || x < kToolColumn) {
+        } else if (UnderHud(x, y)) {
             std::cerr << "warning: " << rowTag(r) << ": " << kind << " anchor " << name << pos
                       << " is under the HUD\n";
         }

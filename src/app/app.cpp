@@ -104,6 +104,7 @@ App::App(AppOptions options, GameHooks hooks)
 App::~App() {
     StateDump::Unregister("scene");
     StateDump::Unregister("store");
+    StateDump::Unregister("screen");
     StateDump::Unregister("drawn");
     engine_.reset();
     audio_.reset();
@@ -150,6 +151,8 @@ int App::Run() {
                                               [](const std::string& line) { Log::Info(line); });
     }
     eo.seed = seed;
+    if (options_.width) eo.screenWidth = *options_.width;
+    if (options_.height) eo.screenHeight = *options_.height;
     engine_ = std::make_unique<Engine>(eo);
     Engine& engine = *engine_;
 
@@ -157,6 +160,10 @@ int App::Run() {
         return Engine::CurrentOrNull() ? nlohmann::json(Scene::ActiveName()) : nlohmann::json();
     });
     StateDump::Register("store", [this] { return engine_->Store().ToJson(); });
+    StateDump::Register("screen", [this] {
+        return nlohmann::json{{"width", engine_->ScreenWidth()},
+                              {"height", engine_->ScreenHeight()}};
+    });
     StateDump::Register("drawn", [this] { return DrawnEntries(*engine_); });
     if (hooks_.install) hooks_.install(engine);
     if (hooks_.setAdFill) hooks_.setAdFill(options_.ads, seed);
@@ -171,7 +178,10 @@ int App::Run() {
         throw UsageError("--scene: no scene named '" + devScene + "' in " + content.string());
 
     if (!options_.headless) {
-        window_ = std::make_unique<sdl::SdlWindow>(sdl::WindowOptions{});
+        sdl::WindowOptions wo;
+        wo.width = eo.screenWidth;
+        wo.height = eo.screenHeight;
+        window_ = std::make_unique<sdl::SdlWindow>(wo);
         engine.SetScreenSize(window_->Width(), window_->Height());
         fonts_ = std::make_unique<art::Fonts>();
         cache_ =
@@ -209,6 +219,7 @@ int App::Run() {
         runner_ = std::make_unique<ScriptRunner>(
             std::move(*script), engine, [this](const std::string& f) { return Screenshot(f); },
             std::cout, std::cerr);
+    if (runner_ && hooks_.setDevelopmentRoom) runner_->SetRoomChooser(hooks_.setDevelopmentRoom);
     return Loop();
 }
 

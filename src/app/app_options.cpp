@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace tidy {
 
@@ -21,6 +22,26 @@ double Seconds(const std::string& opt, const std::string& v) {
     if (v.empty() || ec != std::errc() || p != v.data() + v.size() || !std::isfinite(d) || d < 0)
         throw UsageError(opt + ": expected seconds (a number, 0 or more), got '" + v + "'");
     return d;
+}
+
+// "1024x768": a screen the window can have (SDL's smallest window is 320 x 180).
+void ScreenSize(const std::string& v, AppOptions& o) {
+    constexpr int kMinW = 320, kMinH = 180, kMax = 16384;
+    auto whole = [](std::string_view t, int& n) {
+        auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+        return !t.empty() && ec == std::errc() && p == t.data() + t.size();
+    };
+    size_t x = v.find('x');
+    int w = 0, h = 0;
+    std::string_view sv(v);
+    if (x == std::string::npos || !whole(sv.substr(0, x), w) || !whole(sv.substr(x + 1), h) ||
+        w < kMinW || h < kMinH || w > kMax || h > kMax)
+        throw UsageError(
+            "--size: expected WIDTHxHEIGHT in pixels, from 320x180 to 16384x16384, "
+            "got '" +
+            v + "'");
+    o.width = w;
+    o.height = h;
 }
 
 }  // namespace
@@ -43,6 +64,7 @@ std::string AppOptions::Usage() {
            "                        then quit\n"
            "  --after SECONDS       when to take --screenshot (default: when the script ends,\n"
            "                        or after 1 second without a script)\n"
+           "  --size WxH            screen size in pixels, window or headless (default 1280x720)\n"
            "  --mute                no sound\n"
            "  --bench-first-frame   print the time to the first frame shown, then quit\n"
            "  --help                this text\n"
@@ -51,7 +73,9 @@ std::string AppOptions::Usage() {
            "Script commands: wait SECONDS, frames N, tap X Y, tap-node PATH,\n"
            "drag X1 Y1 X2 Y2 [SECONDS], drag-node PATH X Y [SECONDS], drag-node PATH PATH2\n"
            "[SECONDS], back, pause, resume, quit, dump [FILE], expect KEY VALUE, screenshot FILE,\n"
-           "call PATH OP [ARG] (a named message to a node).\n"
+           "call PATH OP [ARG] (a named message to a node), set-key KEY VALUE (a whole number or\n"
+           "a text into the settings store, saved at once), load SCENE [ROOM] (as --scene and\n"
+           "--room do).\n"
            "A dump is the game's state as JSON; its \"drawn\" section lists what the last frame\n"
            "drew, back to front (art or text, position, size, rotation, alpha, layer, order, "
            "node).\n"
@@ -112,6 +136,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
         } else if (opt == "--screenshot") {
             o.screenshot = value();
             if (o.screenshot.empty()) throw UsageError("--screenshot: the file name is empty");
+        } else if (opt == "--size") {
+            ScreenSize(value(), o);
         } else if (opt == "--after") {
             o.after = Seconds(opt, value());
         } else if (opt.rfind("-", 0) == 0) {

@@ -6,11 +6,13 @@
 #include "diagnostics/state_dump.h"
 #include "engine/content_library.h"
 #include "engine/engine.h"
+#include "items/cleaning_tool.h"
 #include "items/item.h"
 #include "items/register_items.h"
 #include "level/register_level.h"
 #include "level/room_scene.h"
 #include "level/tutorial.h"
+#include "platform/physics.h"
 #include "rewards/register_rewards.h"
 #include "screens/register_screens.h"
 #include "services/register_services.h"
@@ -66,18 +68,58 @@ nlohmann::json DumpLabels() {
     return j;
 }
 
+bool InRoom() {
+    return Engine::CurrentOrNull() && Scene::FindObjectOfType<RoomScene>();
+}
+
+nlohmann::json PathOrNull(const NodeRef& n) {
+    return n ? nlohmann::json(n->Path()) : nlohmann::json();
+}
+
+// Items done with their task stay listed while they show (a placed item), marked done.
 nlohmann::json DumpItems() {
-    if (!Engine::CurrentOrNull() || !Scene::FindObjectOfType<RoomScene>()) return nullptr;
+    if (!InRoom()) return nullptr;
     nlohmann::json list = nlohmann::json::array();
     Engine::Current().ForEachComponent([&](Component* c) {
         auto* it = dynamic_cast<Item*>(c);
-        if (it && it->IsActiveAndEnabled() && !it->bTaskCompleted)
+        if (it && it->IsActiveAndEnabled())
             list.push_back({{"path", it->node().Path()},
                             {"name", it->node().Name()},
-                            {"action", std::string(ItemActionTypeName(it->itemActionType))}});
+                            {"action", std::string(ItemActionTypeName(it->itemActionType))},
+                            {"endAnchor", PathOrNull(it->EndPosition)},
+                            {"bTaskCompleted", it->bTaskCompleted}});
         return true;
     });
     return list;
+}
+
+nlohmann::json DumpTools() {
+    if (!InRoom()) return nullptr;
+    nlohmann::json list = nlohmann::json::array();
+    Engine::Current().ForEachComponent([&](Component* c) {
+        if (auto* t = dynamic_cast<CleaningTool*>(c))
+            list.push_back({{"path", t->node().Path()},
+                            {"ToolNo", t->ToolNo},
+                            {"toolType", std::string(ToolTypeName(t->toolType))},
+                            {"bIskoriscen", t->bIskoriscen},
+                            {"bDrag", t->bDrag}});
+        return true;
+    });
+    return list;
+}
+
+// The node whose collider the trash test finds: the first on the physics layer "Trash".
+nlohmann::json DumpTrash() {
+    if (!InRoom()) return nullptr;
+    nlohmann::json path;
+    Engine::Current().ForEachComponent([&](Component* c) {
+        if (!dynamic_cast<Collider2D*>(c) || c->node().Layer() != "Trash" ||
+            !c->IsActiveAndEnabled())
+            return true;
+        path = c->node().Path();
+        return false;
+    });
+    return path;
 }
 
 }  // namespace
@@ -104,6 +146,8 @@ void InstallGame(Engine& engine) {
     });
     StateDump::Register("labels", DumpLabels);
     StateDump::Register("items", DumpItems);
+    StateDump::Register("tools", DumpTools);
+    StateDump::Register("trash", DumpTrash);
 }
 
 void SetDevelopmentRoom(int room) {

@@ -108,6 +108,18 @@ Vec2 Point(const Token& x, const Token& y, const char* what) {
     return {static_cast<float>(*vx), static_cast<float>(*vy)};
 }
 
+// A whole number that fits an int, as the settings store keeps it.
+std::optional<int> WholeNumber(const Token& t) {
+    if (t.quoted || t.text.empty()) return std::nullopt;
+    int n = 0;
+    const char* b = t.text.data();
+    const char* e = b + t.text.size();
+    if (*b == '+') ++b;
+    auto [p, ec] = std::from_chars(b, e, n);
+    if (ec != std::errc() || p != e) return std::nullopt;
+    return n;
+}
+
 std::string Path(const Token& t, const char* what) {
     if (t.text.empty()) throw LineError{std::string(what) + ": expected a node path"};
     return t.text;
@@ -131,6 +143,8 @@ const std::map<std::string, Kind, std::less<>>& Names() {
         {"expect", Kind::kExpect},
         {"screenshot", Kind::kScreenshot},
         {"call", Kind::kCall},
+        {"set-key", Kind::kSetKey},
+        {"load", Kind::kLoad},
     };
     return names;
 }
@@ -224,14 +238,34 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
                     c.value = a.text == "true";
                 } else if (auto n = a.quoted ? std::nullopt : Number(a)) {
                     bool whole = a.text.find_first_of(".eE") == std::string::npos;
-                    if (whole) c.value = static_cast<int>(*n);
-                    else c.value = static_cast<float>(*n);
+                    if (whole)
+                        c.value = static_cast<int>(*n);
+                    else
+                        c.value = static_cast<float>(*n);
                 } else {
                     c.value = a.text;
                 }
             }
             break;
         }
+        case Kind::kSetKey:
+            if (args != 2 || t[1].text.empty()) throw usage("set-key KEY VALUE");
+            c.key = t[1].text;
+            if (auto n = WholeNumber(t[2]))
+                c.value = *n;
+            else
+                c.value = t[2].text;
+            break;
+        case Kind::kLoad:
+            if (args < 1 || args > 2 || t[1].text.empty()) throw usage("load SCENE [ROOM]");
+            c.key = t[1].text;
+            if (args == 2) {
+                auto n = WholeNumber(t[2]);
+                if (!n || *n < 1 || *n > 8)
+                    throw LineError{"load: expected a room from 1 to 8, got '" + t[2].text + "'"};
+                c.room = *n;
+            }
+            break;
         case Kind::kExpect: {
             if (args < 1 || rest.empty()) throw usage("expect KEY VALUE");
             c.key = t[1].text;

@@ -8,6 +8,8 @@
 //   drag-node PATH PATH2 [SECONDS]              back    pause    resume    quit
 //   dump [FILE]           expect KEY VALUE      screenshot FILE
 //   call PATH OP [ARG]    (a named message to a node; ARG true/false, a number or text)
+//   set-key KEY VALUE     (a whole number, else a text, into the settings store, saved at once)
+//   load SCENE [ROOM]     (loads a scene as --scene and --room do; ROOM 1 to 8)
 #pragma once
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -41,6 +43,8 @@ class Script {
         kExpect,
         kScreenshot,
         kCall,
+        kSetKey,
+        kLoad,
     };
 
     struct Command {
@@ -52,8 +56,9 @@ class Script {
         std::string path;       // tap-node, drag-node
         std::string path2;      // drag-node onto a second node ("" when it goes to `to`)
         std::string file;       // dump ("" = stdout), screenshot
-        std::string key;        // expect; call: the operation
-        nlohmann::json value;   // expect; call: the argument (null = none)
+        std::string key;        // expect, set-key; call: the operation; load: the scene
+        nlohmann::json value;   // expect, set-key; call: the argument (null = none)
+        int room = 0;           // load (0 = the room stays as it is)
         std::string valueText;  // expect, as written
     };
 

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 
 namespace tidy {
@@ -32,8 +33,8 @@ ScriptRunner::ScriptRunner(Script script, Engine& engine, ScreenshotFn screensho
       out_(out),
       err_(err) {}
 
-Vec2 ScriptRunner::ToScreen(Vec2 r, int screenW, int screenH) {
-    float s = static_cast<float>(screenH) / 720.0f;
+Vec2 ScriptRunner::ToScreen(Vec2 r, int screenW, int screenH, float viewHeight) {
+    float s = static_cast<float>(screenH) / (viewHeight * kPxPerUnit);
     return {static_cast<float>(screenW) / 2.0f + (r.x - 640.0f) * s, r.y * s};
 }
 
@@ -105,7 +106,8 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
                         if (!NodePoint(c.path, a_))
                             return Fail(c, "tap-node: no active node '" + c.path + "'", 2);
                     } else {
-                        a_ = ToScreen(c.from, engine_.ScreenWidth(), engine_.ScreenHeight());
+                        a_ = ToScreen(c.from, engine_.ScreenWidth(), engine_.ScreenHeight(),
+                                      engine_.ViewHeight());
                     }
                     engine_.QueuePointerDown(a_);
                     step_ = 0;
@@ -119,6 +121,7 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
             case Kind::kDragNode:
                 if (first) {
                     const int w = engine_.ScreenWidth(), h = engine_.ScreenHeight();
+                    const float v = engine_.ViewHeight();
                     if (c.kind == Kind::kDragNode) {
                         if (!NodePoint(c.path, a_))
                             return Fail(c, "drag-node: no active node '" + c.path + "'", 2);
@@ -126,11 +129,11 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
                             if (!NodePoint(c.path2, b_))
                                 return Fail(c, "drag-node: no active node '" + c.path2 + "'", 2);
                         } else {
-                            b_ = ToScreen(c.to, w, h);
+                            b_ = ToScreen(c.to, w, h, v);
                         }
                     } else {
-                        a_ = ToScreen(c.from, w, h);
-                        b_ = ToScreen(c.to, w, h);
+                        a_ = ToScreen(c.from, w, h, v);
+                        b_ = ToScreen(c.to, w, h, v);
                     }
                     steps_ = std::max(1L, FramesFor(c.seconds));
                     engine_.QueuePointerDown(a_);
@@ -151,14 +154,38 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
                 SceneNode* target = Scene::Find(c.path);
                 if (!target) return Fail(c, "call: no active node '" + c.path + "'", 2);
                 MsgArg arg;
-                if (c.value.is_boolean()) arg = c.value.get<bool>();
-                else if (c.value.is_number_integer()) arg = c.value.get<int>();
-                else if (c.value.is_number()) arg = c.value.get<float>();
-                else if (c.value.is_string()) arg = c.value.get<std::string>();
+                if (c.value.is_boolean())
+                    arg = c.value.get<bool>();
+                else if (c.value.is_number_integer())
+                    arg = c.value.get<int>();
+                else if (c.value.is_number())
+                    arg = c.value.get<float>();
+                else if (c.value.is_string())
+                    arg = c.value.get<std::string>();
                 SendMessage(target, c.key, arg);
                 advance();
                 continue;
             }
+
+            case Kind::kSetKey: {
+                SettingsStore& store = engine_.Store();
+                if (c.value.is_number_integer())
+                    store.SetInt(c.key, c.value.get<int>());
+                else
+                    store.SetString(c.key, c.value.get<std::string>());
+                if (!store.Save()) return Fail(c, "set-key: the settings store cannot be saved", 1);
+                advance();
+                continue;
+            }
+
+            case Kind::kLoad:
+                if (!engine_.HasScene(c.key))
+                    return Fail(c, "load: no scene named '" + c.key + "'", 2);
+                if (c.room && chooseRoom_) chooseRoom_(c.room);
+                // Applied at the end of the next frame, as any load is.
+                engine_.RequestLoad(c.key, false);
+                advance();
+                return Next::kStep;
 
             case Kind::kBack:
                 engine_.QueueBackKey();

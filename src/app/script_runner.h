@@ -27,14 +27,17 @@ class ScriptRunner {
     ScriptRunner(Script script, Engine& engine, ScreenshotFn screenshot, std::ostream& out,
                  std::ostream& err);
 
+    // How `load SCENE ROOM` chooses the room, as the map would (the game's own function).
+    void SetRoomChooser(std::function<void(int room)> choose) { chooseRoom_ = std::move(choose); }
+
     Next BeforeFrame();
     int ExitCode() const { return exitCode_; }
     bool Finished() const { return pc_ >= script_.Commands().size(); }
 
-    // A reference pixel (1280 x 720, origin top-left) on the real screen. The scale follows the
-    // height, about the centre, as the camera does, so a point over a world object stays on it
-    // when the window has another shape.
-    static Vec2 ToScreen(Vec2 reference, int screenW, int screenH);
+    // A reference pixel (1280 x 720, origin top-left) on the real screen of a camera that shows
+    // `viewHeight` world units: through the world, about the centre, as the camera maps it, so
+    // a point over a world object stays on it when the window has another shape.
+    static Vec2 ToScreen(Vec2 reference, int screenW, int screenH, float viewHeight = 7.2f);
 
   private:
     Next Fail(const Script::Command& c, const std::string& what, int code);
@@ -43,6 +46,7 @@ class ScriptRunner {
     Script script_;
     Engine& engine_;
     ScreenshotFn screenshot_;
+    std::function<void(int room)> chooseRoom_;
     std::ostream& out_;
     std::ostream& err_;
     size_t pc_ = 0;

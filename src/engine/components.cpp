@@ -7,6 +7,7 @@
 #include "engine/content_library.h"
 #include "engine/engine.h"
 #include "platform/audio.h"
+#include "platform/camera_fit.h"
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
@@ -63,9 +64,10 @@ Vec2 SpriteRenderer::NativeSize() const {
 Rect RectTransform::ParentRect(const SceneNode* parent) {
     if (parent)
         if (auto* rt = parent->GetComponent<RectTransform>()) return rt->LocalRect();
-    // Outside a rectangle the layout uses the screen: 720 px high, as wide as the aspect allows.
+    // Outside a rectangle the layout uses the screen: the camera's height (720 px unless a
+    // CameraFit says otherwise), as wide as the aspect allows.
     Engine& e = Engine::Current();
-    float h = 720.0f,
+    float h = e.ViewHeight() * kPxPerUnit,
           w = h * static_cast<float>(e.ScreenWidth()) / static_cast<float>(e.ScreenHeight());
     return {-w / 2, -h / 2, w, h};
 }
@@ -194,7 +196,8 @@ void ScrollRect::OnDrag(const PointerEvent& e) {
     auto* rt = content.Get() ? content->GetComponent<RectTransform>() : nullptr;
     if (!rt) return;
     // Screen px to reference px.
-    float k = 720.0f / static_cast<float>(Engine::Current().ScreenHeight());
+    Engine& eng = Engine::Current();
+    float k = eng.ViewHeight() * kPxPerUnit / static_cast<float>(eng.ScreenHeight());
     Vec2 d{horizontal ? e.delta.x * k : 0, vertical ? -e.delta.y * k : 0};
     rt->SetAnchoredPosition(rt->anchoredPosition + d);
     lastDelta_ = d;
@@ -331,6 +334,7 @@ void RegisterEngineComponents() {
     ComponentFactory::Register<ParticleSystem>("ParticleSystem");
     ComponentFactory::Register<AudioSource>("AudioSource");
     ComponentFactory::Register<Animator>("Animator");
+    ComponentFactory::Register<CameraFit>("CameraFit");
 }
 
 }  // namespace tidy

@@ -9,6 +9,7 @@
 #include "engine/node_access.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/camera_fit.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -46,6 +47,7 @@ Engine::Engine(EngineOptions options) : opts_(std::move(options)) {
     g_current = this;
     screenW_ = opts_.screenWidth;
     screenH_ = opts_.screenHeight;
+    viewH_ = CameraFit::kDefaultViewHeight;
     uint64_t seed =
         opts_.seed
             ? opts_.seed
@@ -161,6 +163,22 @@ void Engine::SetScreenSize(int w, int h) {
     if (w <= 0 || h <= 0 || (w == screenW_ && h == screenH_)) return;
     screenW_ = w;
     screenH_ = h;
+    // A fitted camera fits the new shape; then the layout follows.
+    ForEachComponent([](Component* c) {
+        if (auto* fit = dynamic_cast<CameraFit*>(c); fit && fit->IsActiveAndEnabled()) fit->Fit();
+        return true;
+    });
+    ApplyLayout();
+}
+
+void Engine::SetView(float worldHeight, Color background) {
+    background_ = background;
+    if (!(worldHeight > 0) || worldHeight == viewH_) return;
+    viewH_ = worldHeight;
+    ApplyLayout();
+}
+
+void Engine::ApplyLayout() {
     ForEachComponent([](Component* c) {
         if (auto* rt = dynamic_cast<RectTransform*>(c)) rt->Apply();
         return true;
@@ -232,6 +250,7 @@ void Engine::ApplyPendingLoad() {
     for (auto& r : roots_)
         if (!r->SurvivesLoads()) MarkDestroy(r.get());
     CollectDestroyed();
+    SetView(CameraFit::kDefaultViewHeight, Color{0, 0, 0, 1});
     activeScene_ = name;
     std::vector<SceneNode*> created = content_->InstantiateScene(name);
     for (SceneNode* n : created) AwakeTree(n);

@@ -128,7 +128,13 @@ class Engine {
     int ScreenWidth() const { return screenW_; }
     int ScreenHeight() const { return screenH_; }
     void SetScreenSize(int w, int h);
-    float PixelsPerUnit() const { return screenH_ / 7.2f; }
+    // The camera: the world height the screen shows (the layout's screen rectangle is 100 px to
+    // the unit of it) and the colour where nothing is drawn. Each scene load starts from 7.2
+    // units on black; a CameraFit in the scene sets its own.
+    void SetView(float worldHeight, Color background);
+    float ViewHeight() const { return viewH_; }
+    const Color& Background() const { return background_; }
+    float PixelsPerUnit() const { return screenH_ / viewH_; }
 
     std::mt19937_64& Rng() { return rng_; }
     SettingsStore& Store() { return *store_; }
@@ -172,6 +178,9 @@ class Engine {
     float dt_ = 0, unscaledDt_ = 0, timeScale_ = 1;
     uint64_t frame_ = 0;
     int screenW_, screenH_;
+    float viewH_;
+    Color background_{0, 0, 0, 1};
+    void ApplyLayout();
     std::mt19937_64 rng_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<ContentLibrary> content_;

@@ -14,6 +14,18 @@ class Reader {
   public:
     explicit Reader(const std::string& file) : file_(file) {}
 
+    // "#rrggbb", opaque.
+    Color Colour(const json& v, const std::string& where) const {
+        const std::string s = v.is_string() ? v.get<std::string>() : std::string();
+        bool ok = s.size() == 7 && s[0] == '#' &&
+                  s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!ok) Fail(where, "expected a colour \"#rrggbb\"");
+        auto channel = [&](size_t i) {
+            return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
+        };
+        return {channel(1), channel(3), channel(5), 1};
+    }
+
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
         throw ContentError(file_ + ": " + (where.empty() ? "(top)" : where) + ": " + what);
     }
@@ -69,7 +81,8 @@ RoomContent RoomContent::Parse(const json& j, const std::string& file) {
     Reader r(file);
     RoomContent room;
     room.file = file;
-    r.Keys(j, "", {"room", "theme", "background", "anchors", "trash", "templates"});
+    r.Keys(j, "", {"room", "theme", "background", "fill", "anchors", "trash", "templates"});
+    if (j.contains("fill")) room.fill = r.Colour(j["fill"], "fill");
     if (j.contains("background")) {
         const json& bg = j["background"];
         if (!bg.is_object()) r.Fail("background", "expected an art recipe object");

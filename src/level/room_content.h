@@ -57,6 +57,8 @@ class RoomContent {
     Vec2 backgroundSize{1280, 840};
     std::map<std::string, Vec2> anchors;  // picture px
     std::optional<Trash> trash;
+    // What the camera shows around the picture on screens of another shape ("#rrggbb").
+    std::optional<Color> fill;
     std::map<std::string, Template> templates;
 };
 

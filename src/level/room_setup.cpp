@@ -4,8 +4,11 @@
 
 #include "items/cleaning_tool.h"
 #include "items/item.h"
+#include "level/room_content_hooks.h"
 #include "level/room_scene.h"
 #include "level/tutorial.h"
+#include "platform/camera_fit.h"
+#include "platform/content_hooks.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/random.h"
@@ -136,6 +139,14 @@ void RoomSetup::StartNewLevel() {
 }
 
 void RoomSetup::LoadBackground() {
+    // Screens of another shape than the room's show its own colour around it, not black.
+    const int n = RoomScene::selectedRoom;
+    if (auto* fit = room_.node().GetComponent<CameraFit>();
+        fit && fit->IsActiveAndEnabled() && ContentHooks::Exists(RoomContent::File(n)))
+        if (const std::optional<Color>& fill = LoadedRoom(n).fill) {
+            fit->background = *fill;
+            fit->Fit();
+        }
     std::string sprite =
         Resources::LoadSprite("BGCompressed/Room" + std::to_string(RoomScene::selectedRoom));
     if (SceneNode* hbg = HintBackground(room_))

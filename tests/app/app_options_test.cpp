@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace tidy {
 namespace {
 
@@ -30,7 +32,21 @@ TEST(AppOptions, ParsesEveryOption) {
     EXPECT_FALSE(none.store);
     EXPECT_FALSE(none.room);
     EXPECT_FALSE(none.ads);
+    EXPECT_FALSE(none.width);
     EXPECT_TRUE(AppOptions::Parse({"--help"}).help);
+
+    // Window and headless alike; the smallest window SDL opens and a wide screen.
+    for (auto [arg, w, h] :
+         {std::tuple{"320x180", 320, 180}, {"2560x1080", 2560, 1080}, {"1024x768", 1024, 768}}) {
+        for (bool headless : {false, true}) {
+            std::vector<std::string> args{"--size", arg};
+            if (headless) args.push_back("--headless");
+            o = AppOptions::Parse(args);
+            EXPECT_EQ(o.width, w) << arg;
+            EXPECT_EQ(o.height, h) << arg;
+        }
+    }
+    EXPECT_EQ(AppOptions::Parse({"--size=1280x720"}).height, 720);
 }
 
 TEST(AppOptions, BadCommandLinesSayWhat) {
@@ -54,6 +70,20 @@ TEST(AppOptions, BadCommandLinesSayWhat) {
         {{"--headless", "--bench-first-frame"}, "--bench-first-frame needs a window"},
         {{"--mute=yes"}, "--mute: takes no value"},
         {{"--scene="}, "--scene: the scene name is empty"},
+        {{"--size"}, "--size: needs a value"},
+        {{"--size", "1024"},
+         "--size: expected WIDTHxHEIGHT in pixels, from 320x180 to "
+         "16384x16384, got '1024'"},
+        {{"--size", "1024x"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "x768"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "1024X768"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "1024x768x2"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "-1024x768"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "1024.5x768"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "319x180"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "320x179"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "16385x768"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--size", "99999999999x768"}, "--size: expected WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         try {

@@ -68,6 +68,34 @@ TEST(ScriptParse, GoodLines) {
     EXPECT_EQ(One("call X Scale 0.5").value, 0.5f);
     EXPECT_EQ(One("call X SetSound false").value, false);
     EXPECT_EQ(One("call X Say \"12\"").value, "12");
+
+    // A stored value is a whole number when it reads as one, else a text.
+    struct KeyCase {
+        const char* line;
+        const char* key;
+        nlohmann::json value;
+    };
+    const KeyCase keys[] = {
+        {"set-key TUTORIAL 1", "TUTORIAL", 1},
+        {"set-key Level -3", "Level", -3},
+        {"set-key Level +4", "Level", 4},
+        {"set-key Level \"1\"", "Level", "1"},
+        {"set-key Volume 0.5", "Volume", "0.5"},
+        {"set-key Big 99999999999", "Big", "99999999999"},
+        {"set-key LastVisit \"12/24/2026 09:00:00\"", "LastVisit", "12/24/2026 09:00:00"},
+    };
+    for (const KeyCase& k : keys) {
+        c = One(k.line);
+        EXPECT_EQ(c.kind, Kind::kSetKey) << k.line;
+        EXPECT_EQ(c.key, k.key) << k.line;
+        EXPECT_EQ(c.value, k.value) << k.line;
+    }
+
+    c = One("load Room 4");
+    EXPECT_EQ(c.kind, Kind::kLoad);
+    EXPECT_EQ(c.key, "Room");
+    EXPECT_EQ(c.room, 4);
+    EXPECT_EQ(One("load Map").room, 0);
 }
 
 TEST(ScriptParse, ExpectValueIsJsonWhenItParsesElseText) {
@@ -138,6 +166,15 @@ TEST(ScriptParse, BadLinesNameFileLineAndMistake) {
         {"call AdsManager", "script s.txt:1: call: expected call PATH OP [ARG]"},
         {"call A b c d", "script s.txt:1: call: expected call PATH OP [ARG]"},
         {"expect scene", "script s.txt:1: expect: expected expect KEY VALUE"},
+        {"set-key TUTORIAL", "script s.txt:1: set-key: expected set-key KEY VALUE"},
+        {"set-key A b c", "script s.txt:1: set-key: expected set-key KEY VALUE"},
+        {"set-key \"\" 1", "script s.txt:1: set-key: expected set-key KEY VALUE"},
+        {"load", "script s.txt:1: load: expected load SCENE [ROOM]"},
+        {"load Room 1 2", "script s.txt:1: load: expected load SCENE [ROOM]"},
+        {"load Room 9", "script s.txt:1: load: expected a room from 1 to 8, got '9'"},
+        {"load Room 0", "script s.txt:1: load: expected a room from 1 to 8, got '0'"},
+        {"load Room two", "script s.txt:1: load: expected a room from 1 to 8, got 'two'"},
+        {"load Room 1.5", "script s.txt:1: load: expected a room from 1 to 8"},
         {"expect scene # Room", "script s.txt:1: expect: expected expect KEY VALUE"},
         {"tap-node \"Canvas/Play", "script s.txt:1: a quote is not closed"},
         {"tap-node \"Canvas\"/Play", "script s.txt:1: expected a space after the closing quote"},

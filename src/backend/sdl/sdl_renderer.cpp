@@ -30,7 +30,9 @@ void SdlRenderer::Render(const std::vector<DrawCmd>& cmds) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipOn_ = false;
     clipEmpty_ = false;
-    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    // Where the scene draws nothing the camera's background shows (a room's letterbox fill).
+    const Color& bg = engine_.Background();
+    SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
     SDL_RenderClear(renderer_);
     draws_ = 0;
     for (const DrawCmd& c : cmds) {

@@ -17,8 +17,6 @@ class SdlRenderer : public RenderBackend {
     SdlRenderer(SDL_Renderer* renderer, const Engine& engine, TextureCache& cache);
     void Render(const std::vector<DrawCmd>& cmds) override;
 
-    // Colour the frame starts from (what no picture covers).
-    SDL_Color clearColor{0, 0, 0, 255};
     // Textures drawn in the last frame.
     int LastDrawCount() const { return draws_; }
 
