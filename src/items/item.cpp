@@ -43,6 +43,18 @@ bool IsPlaced(ItemActionType a) {
     return a == ItemActionType::move || a == ItemActionType::moveAndChangeSprite;
 }
 
+// An end anchor takes an item when nothing sits on it and no other item is on its way to it:
+// a placed item becomes the anchor's child only when it arrives, and a twin dropped on the same
+// anchor meanwhile would land on top of it, leaving its own anchor empty.
+bool AnchorFree(const SceneNode* anchor) {
+    if (!anchor || anchor->ChildCount() != 0) return false;
+    return !Scene::FindComponent([&](Component& c) {
+        auto* it = dynamic_cast<Item*>(&c);
+        return it && it->enabled() && it->bTaskCompleted && IsPlaced(it->itemActionType) &&
+               it->EndPosition.Get() == anchor;
+    });
+}
+
 Glow* TheGlow() {
     SceneNode* g = Scene::Find("GLOW");
     return g ? g->GetComponent<Glow>() : nullptr;
@@ -157,7 +169,7 @@ void Item::JudgeDrop() {
     }
     if (!IsPlaced(itemActionType)) return;
     SceneNode* end = EndPosition.Get();
-    if (end && end->ChildCount() == 0 && Distance(pos, end->WorldPosition()) < SnapItemOffset) {
+    if (AnchorFree(end) && Distance(pos, end->WorldPosition()) < SnapItemOffset) {
         if (!itemHolder.empty() && !Scene::Find(itemHolder)) {
             PlayError();
             StartMoveBack();
@@ -179,8 +191,7 @@ bool Item::TakeAlternativeEnd(Vec3 pos) {
     const std::vector<std::string> prefabs = SplitList(alternativePrefabsName);
     for (size_t i = 0; i < alternativeEndPositions.size(); ++i) {
         SceneNode* alt = alternativeEndPositions[i].Get();
-        if (!alt || alt->ChildCount() != 0 || Distance(pos, alt->WorldPosition()) >= SnapItemOffset)
-            continue;
+        if (!AnchorFree(alt) || Distance(pos, alt->WorldPosition()) >= SnapItemOffset) continue;
         EndPosition = alt;
         selectedAltPrefabName = i < prefabs.size() ? prefabs[i] : "";
         return true;

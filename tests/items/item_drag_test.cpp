@@ -134,12 +134,13 @@ TEST_F(ItemDrag, ChangingItemsLeaveTheBVariantOfTheAnchorTheyReached) {
     Item& spoon = TheItem("Spoon_A");
     SceneNode* spoonEnd = spoon.EndPosition.Get();
     const Vec3 scale = spoon.node().LocalScale();
-    Place("Spoon_A");
+    const float factor = spoon.endScaleFactor, endRotation = spoon.endRotation;
+    Place("Spoon_A");  // the spoon's node is gone after this
     ASSERT_EQ(spoonEnd->ChildCount(), 1);
     SceneNode* spoonB = spoonEnd->Child(0);
     EXPECT_EQ(spoonB->Name(), "Spoon_B");
-    EXPECT_EQ(spoonB->LocalScale().x, scale.x * spoon.endScaleFactor);
-    EXPECT_FLOAT_EQ(spoonB->LocalRotation(), spoon.endRotation);
+    EXPECT_EQ(spoonB->LocalScale().x, scale.x * factor);
+    EXPECT_FLOAT_EQ(spoonB->LocalRotation(), endRotation);
     EXPECT_FALSE(spoonB->GetComponent<Item>()->enabled());
     EXPECT_FALSE(spoonB->GetComponent<Collider2D>()->enabled());
     engine->Step(frame);
@@ -227,9 +228,7 @@ TEST_F(ItemDrag, RubbishFadesOnTheTrashAndReturnsFromElsewhere) {
 // flag half a second after it arrives, and the glow follows it until it has arrived.
 TEST_F(ItemDrag, PlacingTakesTenStepsAndReleasesTheGlowOnArrival) {
     StartRoom(1);
-    SceneNode* glowNode = Scene::Find("GLOW");
-    ASSERT_NE(glowNode, nullptr);
-    auto* glow = glowNode->GetComponent<Glow>();
+    auto* glow = Node("GLOW")->GetComponent<Glow>();  // the room's own
     ASSERT_NE(glow, nullptr);
     frame = 0.02f;
     Item& candle = TheItem("Candle");
