@@ -17,6 +17,15 @@ class PauseMenu {
     // only when sound is now on).
     void btnSoundClick();
 
+    // Shared with the hints and the out-of-time offer: 0.7 s after a pop-up that paused the level
+    // closes, the level runs again. Started by name, so a second start replaces the first.
+    TimedSequence DelayPause();
+    void StartDelayPause();
+    // After `time` seconds the input blocker lets touches through again (blockRays false) or
+    // keeps blocking (true); with no blocker bound, the scene's "ForegroundBlockAll" serves.
+    TimedSequence SetBlockAll(float time, bool blockRays);
+    void StartSetBlockAll(float time, bool blockRays);
+
     // Not built yet; the pause issue adds these here and registers the buttons on RoomScene
     // (the back key already pushes "btnPauseClick", which no handler takes until then):
     //   void btnPauseClick();
@@ -25,8 +34,6 @@ class PauseMenu {
     //   void btnMoreAppsClick();
     //   void btnCloseMoreAppsClick();
     //   void ClickSound();
-    //   TimedSequence SetBlockAll(float time, bool blockRays);
-    //   TimedSequence DelayPause();               shared with hints and the out-of-time offer
     //   TimedSequence AutoHideMoreOptionsMenu();  keeps the running time since the menu opened
 
   private:

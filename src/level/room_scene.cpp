@@ -2,10 +2,18 @@
 
 namespace tidy {
 
+// Each part of the level registers its messages and buttons in its own block.
 RoomScene::RoomScene() {
+    // Task progress and the level's end.
     Op("TaskCompleted", &RoomScene::TaskCompleted);
-    Op("DevToggleHint", &RoomScene::DevToggleHint);
+
+    // Hints, the countdown's out-of-time offer and the rewarded videos.
+
+    // Pause, sound and the more-options menu.
     Op("btnSoundClick", &RoomScene::btnSoundClick);
+
+    // Development aids.
+    Op("DevToggleHint", &RoomScene::DevToggleHint);
 }
 
 bool RoomScene::RoomOffset(int room, float& y) {
