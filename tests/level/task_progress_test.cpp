@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "room_fixture.h"
+#include "room_solver.h"
 #include "screens/menu_manager.h"
 #include "state/game_data.h"
 #include "state/items_data.h"
@@ -65,6 +66,19 @@ class TaskProgressTest : public RoomFixture {
         SceneNode* hit = engine->Input().HitTest(CentreOf(Node(path)));
         return hit ? hit->Path() : "";
     }
+    // A tap, or a press that drags the item or tool onto its target and lets go there.
+    void Play(const Gesture& g) {
+        if (g.kind == Gesture::Kind::Tap) return Tap(g.press);
+        engine->QueuePointerDown(g.press);
+        engine->Step(frame);
+        engine->QueuePointerMove(g.press + Vec2{0, -24});  // the drag begins
+        engine->Step(frame);
+        const Vec2 release = RoomSolver::ReleasePoint(g);
+        engine->QueuePointerMove(release);
+        engine->Step(frame);
+        engine->QueuePointerUp(release);
+        engine->Step(frame);
+    }
     static OrderedItemMap& RoomTable(int room) {
         OrderedItemMap* tables[] = {&ItemsData::Room1, &ItemsData::Room2, &ItemsData::Room3,
                                     &ItemsData::Room4, &ItemsData::Room5, &ItemsData::Room6,
@@ -110,6 +124,40 @@ TEST_F(TaskProgressTest, EveryFifthTaskShowsAnInterstitialAndTheLastEndsTheLevel
         EXPECT_EQ(MenuManager::activeMenu, "PopUpLevelCompleted");
         EXPECT_EQ(GameData::LastLevel, room == 1 ? 2 : 1);
     }
+}
+
+// Room 1 played to its end by input, as a player would: the interstitials come after the 5th,
+// 10th, 15th and 20th task and not after the 24th, and the pop-up a second after the last.
+TEST_F(TaskProgressTest, Room1PlayedByInputEndsWithThePopUpAndRoom2Unlocked) {
+    StartLevel(1);
+    logs.clear();
+    RoomSolver solver([this](Vec2 at) { return engine->Input().HitTest(at); });
+    std::vector<NodeRef> order;
+    for (Item* it : RoomSolver::OpenItems()) order.push_back(&it->node());
+    std::vector<int> asked;  // the tasks after which an interstitial was asked for
+    int counted = 0, seen = 0;
+    for (int guard = 0; GameData::CompletedTasks < GameData::TotalTasks && guard < 200; ++guard) {
+        std::optional<Gesture> g = solver.Next(order);
+        if (g) Play(*g);
+        for (float t = 0; t < 10 && (!g || !RoomSolver::Settled()); t += frame) {
+            engine->Step(frame);
+            if (!g && RoomSolver::Settled()) break;
+            if (GameData::CompletedTasks != counted) {
+                counted = GameData::CompletedTasks;
+                if (Interstitials() > seen) asked.push_back(counted);
+                seen = Interstitials();
+                if (counted == GameData::TotalTasks) break;
+            }
+        }
+    }
+    ASSERT_EQ(GameData::CompletedTasks, 24);
+    EXPECT_EQ(asked, (std::vector<int>{5, 10, 15, 20}));
+    Seconds(0.9f);
+    EXPECT_FALSE(Open(kCompleted));
+    Seconds(0.2f);
+    EXPECT_TRUE(Open(kCompleted));
+    EXPECT_EQ(Interstitials(), 4);
+    EXPECT_EQ(GameData::LastLevel, 2);
 }
 
 // A task reported after the last keeps the count at the total and runs the end again: the timer
