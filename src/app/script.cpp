@@ -228,10 +228,18 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
             c.file = t[1].text;
             break;
         case Kind::kCall: {
-            if (args < 2 || args > 3) throw usage("call PATH OP [ARG]");
+            if (args < 2 || args == 4 || args > 5) throw usage("call PATH OP [ARG]");
             c.path = Path(t[1], "call");
             if (t[2].text.empty()) throw usage("call PATH OP [ARG]");
             c.key = t[2].text;
+            if (args == 5) {
+                // Three numbers are one vector argument (a world position).
+                for (int i = 3; i <= 5; ++i) {
+                    auto n = t[i].quoted ? std::nullopt : Number(t[i]);
+                    if (!n) throw usage("call PATH OP [ARG]");
+                    c.value.push_back(static_cast<float>(*n));
+                }
+            }
             if (args == 3) {
                 const Token& a = t[3];
                 if (!a.quoted && (a.text == "true" || a.text == "false")) {

@@ -162,6 +162,9 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
                     arg = c.value.get<float>();
                 else if (c.value.is_string())
                     arg = c.value.get<std::string>();
+                else if (c.value.is_array())
+                    arg = Vec3{c.value[0].get<float>(), c.value[1].get<float>(),
+                               c.value[2].get<float>()};
                 SendMessage(target, c.key, arg);
                 advance();
                 continue;

@@ -22,6 +22,10 @@ struct SceneBuilder::Context {
     // Nodes the content turns active that were built inactive (a template's inactive root):
     // switched on once the file is built, so nothing wakes before its references are set.
     std::vector<SceneNode*> activate;
+    // The scene file that places this template, if any: references that name no node inside the
+    // template are resolved there, from the scene's roots, so a pop-up's buttons can reach the
+    // scene's main camera.
+    Context* outer = nullptr;
 };
 
 namespace {
@@ -35,6 +39,10 @@ SceneNode* FindInRoots(const std::vector<SceneNode*>& roots, const std::string& 
             if (SceneNode* n = r->FindChild(path.substr(slash + 1))) return n;
         }
     return nullptr;
+}
+
+bool InTemplate(SceneNode* root, const std::string& path) {
+    return path == "." || root->FindChild(path.rfind("./", 0) == 0 ? path.substr(2) : path);
 }
 
 // Rectangles are laid out as soon as they exist, active or not.
@@ -65,6 +73,10 @@ bool SceneBuilder::HasTemplate(const std::string& path) {
 }
 
 SceneNode* SceneBuilder::BuildTemplate(const std::string& path, SceneNode* parent) {
+    return BuildTemplate(path, parent, nullptr);
+}
+
+SceneNode* SceneBuilder::BuildTemplate(const std::string& path, SceneNode* parent, Context* outer) {
     if (auto* source = HookRegistry::TemplateSourceFor(path))
         if (auto def = source->resolve(path)) {
             if (!def->object)
@@ -78,6 +90,7 @@ SceneNode* SceneBuilder::BuildTemplate(const std::string& path, SceneNode* paren
     if (!j.is_object()) ContentFail(rel, "", "expected a node object");
     Context ctx;
     ctx.file = rel;
+    ctx.outer = outer;
     // The template root is built first; its references are resolved relative to it.
     SceneNode* n = BuildNode(j, "", parent, ctx);
     ctx.root = n;
@@ -102,7 +115,7 @@ SceneNode* SceneBuilder::BuildNode(const json& j, const std::string& where, Scen
         std::string path = j["template"].get<std::string>();
         if (!HasTemplate(path))
             ContentFail(file, where + ".template", "no template '" + path + "'");
-        n = BuildTemplate(path, parent);
+        n = BuildTemplate(path, parent, &ctx);
     } else {
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
             ContentFail(file, where + ".name", "expected the node's name");
@@ -199,7 +212,13 @@ void SceneBuilder::ResolveRefs(Context& ctx) {
         if (!target) ContentFail(ctx.file, where, "no node at path '" + path + "'");
         return target;
     };
-    for (auto& p : ctx.refs.refs) *p.ref = NodeRef(resolve(p.path, p.where));
+    for (auto& p : ctx.refs.refs) {
+        if (ctx.root && ctx.outer && !InTemplate(ctx.root, p.path)) {
+            ctx.outer->refs.refs.push_back({p.ref, p.path, p.where + " (" + ctx.file + ")"});
+            continue;
+        }
+        *p.ref = NodeRef(resolve(p.path, p.where));
+    }
     for (auto& l : ctx.refs.lists) {
         l.list->clear();
         for (auto& path : l.paths) l.list->push_back(NodeRef(resolve(path, l.where)));

@@ -27,6 +27,7 @@ class SceneBuilder {
     void Generate(const nlohmann::json& j, const std::string& where, SceneNode* node, Context& ctx);
     void AddComponents(const nlohmann::json& cs, const std::string& where, SceneNode* node,
                        Context& ctx);
+    SceneNode* BuildTemplate(const std::string& path, SceneNode* parent, Context* outer);
     void ResolveRefs(Context& ctx);
     void Finish(Context& ctx, const std::vector<SceneNode*>& built);
     ContentLibrary& content_;

@@ -6,6 +6,9 @@ namespace tidy {
 RoomScene::RoomScene() {
     // Task progress and the level's end.
     Op("TaskCompleted", &RoomScene::TaskCompleted);
+    Op("btnNextLevelClick", &RoomScene::btnNextLevelClick);
+    Op("btnReplayClick", &RoomScene::btnReplayClick);
+    Op("btnHomeClick", &RoomScene::btnHomeClick);
 
     // Hints, the countdown's out-of-time offer and the rewarded videos.
 

@@ -66,6 +66,9 @@ class RoomScene : public Component {
     // Messages and buttons, handed to the parts. Only what is built is registered, so a message
     // no part handles yet is still dropped as the engine drops any unknown one.
     void TaskCompleted(Vec3 itemPos) { taskProgress.TaskCompleted(itemPos); }
+    void btnNextLevelClick() { taskProgress.btnNextLevelClick(); }
+    void btnReplayClick() { taskProgress.btnReplayClick(); }
+    void btnHomeClick() { taskProgress.btnHomeClick(); }
     void btnSoundClick() { pauseMenu.btnSoundClick(); }
     void DevToggleHint() { hints.DevToggleHint(); }
 

@@ -1,9 +1,11 @@
-// Task progress: every row of the room table is one task; items report each finished task
-// with the named message "TaskCompleted". For now the level counts the tasks, shows the count
-// and flies the task's particles from the item to the counter; the cue, the counter's
-// animation, the interstitials and the level end come with the task progress issue.
+// Task progress and the level's end: every row of the room table is one task; items report each
+// finished task with the named message "TaskCompleted". The level counts it on the task counter
+// with a cue, an animation and a particle flight, asks for an interstitial every fifth task, and
+// after the last one stops the timer and opens the end pop-up. The end, failure and pause
+// pop-ups' buttons lead on to the next room, replay the room or go back to the map.
 #pragma once
 #include "platform/math.h"
+#include "platform/sequence.h"
 
 namespace tidy {
 
@@ -13,25 +15,32 @@ class TaskProgress {
   public:
     explicit TaskProgress(RoomScene& room) : room_(room) {}
 
-    // "TaskCompleted" with the item's world position: the particles fly from there to the
-    // counter (none when three flights are already under way), and one more task is done, never
-    // counted past the total.
+    // One more task done at `itemPos` (world): cue, particles to the counter, the count (never
+    // past the total), the counter's animation, an interstitial on every fifth, and after the
+    // last the level holds still and End starts. A report after the last runs the end again.
     void TaskCompleted(Vec3 itemPos);
 
-    // Not built yet; the task progress issue adds these here (and the rest of TaskCompleted: the
-    // task cue before the flight, then after the count the counter animation, an interstitial
-    // every fifth task, bPause and End after the last) and registers the buttons on RoomScene:
-    //   TimedSequence End();          stops the timer, then opens the end pop-up a second later
-    //   void btnNextLevelClick();
-    //   void btnReplayClick();
-    //   void btnHomeClick();
+    // Stops the timer, and a second later opens the level-completed pop-up and unlocks the next
+    // room (rooms 1 to 7) or opens the win pop-up (room 8).
+    TimedSequence End();
+
+    // The pop-ups' buttons: each shows an interstitial, clicks, blocks input and loads the next
+    // scene in the background.
+    void btnNextLevelClick();
+    void btnReplayClick();
+    void btnHomeClick();
 
   private:
     // The flight from the item to the world position of the task counter (animTasks's node).
     void ShootToCounter(Vec3 itemPos);
+    void CounterTrigger(const char* trigger);
+    // The steps every button shares after its own: click, block input, load `scene`.
+    void Leave(const char* scene);
 
     RoomScene& room_;
-    bool endLogged_ = false;
+    // The next room is unlocked once per level, however often the end runs: a second end that
+    // comes due after the next-level button raised the room would otherwise unlock one more.
+    bool unlocked_ = false;
 };
 
 }  // namespace tidy

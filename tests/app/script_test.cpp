@@ -68,6 +68,8 @@ TEST(ScriptParse, GoodLines) {
     EXPECT_EQ(One("call X Scale 0.5").value, 0.5f);
     EXPECT_EQ(One("call X SetSound false").value, false);
     EXPECT_EQ(One("call X Say \"12\"").value, "12");
+    EXPECT_EQ(One("call \"Main Camera\" TaskCompleted 1 -2.5 0").value,
+              nlohmann::json({1.0f, -2.5f, 0.0f}));
 
     // A stored value is a whole number when it reads as one, else a text.
     struct KeyCase {
@@ -165,6 +167,7 @@ TEST(ScriptParse, BadLinesNameFileLineAndMistake) {
         {"screenshot", "script s.txt:1: screenshot: expected screenshot FILE"},
         {"call AdsManager", "script s.txt:1: call: expected call PATH OP [ARG]"},
         {"call A b c d", "script s.txt:1: call: expected call PATH OP [ARG]"},
+        {"call A b 1 2 z", "script s.txt:1: call: expected call PATH OP [ARG]"},
         {"expect scene", "script s.txt:1: expect: expected expect KEY VALUE"},
         {"set-key TUTORIAL", "script s.txt:1: set-key: expected set-key KEY VALUE"},
         {"set-key A b c", "script s.txt:1: set-key: expected set-key KEY VALUE"},

@@ -164,6 +164,38 @@ TEST_F(ContentTest, ATemplatesInactiveRootTurnedActiveKeepsItsReferences) {
     EXPECT_EQ(n->GetComponent<ScrollRect>()->content.Get(), n->FindChild("Inner"));
 }
 
+// A template placed by a scene reaches the scene's nodes with the paths that name nothing inside
+// it (a pop-up's button and the main camera); the rest stay its own, and a path found nowhere is
+// still one clear error naming the template. Built on its own, a template has only its own nodes.
+TEST_F(ContentTest, ATemplateInASceneReachesTheScenesNodes) {
+    Write("resources/PopUps/Ask.json", R"({"name": "Ask", "components": [
+        {"type": "ScrollRect", "content": "@./Yes"}], "children": [{"name": "Yes", "components": [
+        {"type": "Button", "onClick": [{"target": "@Main Camera", "op": "btnYes"}]}]}]})");
+    Write("scenes/Asks.json", R"({"nodes": [{"name": "Main Camera", "tag": "MainCamera"},
+        {"name": "Canvas", "children": [{"template": "PopUps/Ask"}]}]})");
+    Write("scenes/Lost.json",
+          R"({"nodes": [{"name": "Canvas", "children": [{"template": "PopUps/Ask"}]}]})");
+    Start();
+    Scene::Load("Asks");
+    engine->ApplyPendingLoad();
+    SceneNode* ask = Scene::Find("Canvas/Ask");
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->GetComponent<ScrollRect>()->content.Get(), ask->FindChild("Yes"));
+    EXPECT_EQ(ask->FindChild("Yes")->GetComponent<Button>()->onClick[0].target.Get(),
+              Scene::MainCamera());
+    try {
+        Scene::Load("Lost");
+        engine->ApplyPendingLoad();
+        FAIL() << "no error for a path found nowhere";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find(
+                      "(resources/PopUps/Ask.json): no node at path 'Main Camera'"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(Resources::Instantiate("PopUps/Ask"), ContentError);
+}
+
 // The game's side of the loader, registered under names no other test uses: its own template
 // file, a generator and pictures of its own.
 TEST_F(ContentTest, GameHooksSupplyTemplatesGeneratedNodesAndArt) {

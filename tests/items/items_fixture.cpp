@@ -1,5 +1,6 @@
 #include "items_fixture.h"
 
+#include "ads/ad_fill.h"
 #include "app/game_setup.h"
 #include "platform/audio.h"
 #include "platform/screen.h"
@@ -11,6 +12,8 @@ void ItemsFixture::StartRoom(int room, uint64_t seed) {
     ResetGameStatics();
     HarnessOptions options;
     options.seed = seed;
+    // No ad fill: the interstitial every fifth task asks for would cover the room.
+    ads::SetFill(ads::Fill::Never, seed);
     StartEngine(options);
     LoadNow("Boot");
     SetDevelopmentRoom(room);

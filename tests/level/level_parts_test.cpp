@@ -24,13 +24,10 @@ TEST_F(RoomFixture, TaskCompletedCountsUpToTheTotalAndNeverPast) {
     for (int i = 0; i < 23; ++i) SendMessage(Scene::MainCamera(), "TaskCompleted", Vec3{1, 2, 0});
     EXPECT_EQ(GameData::CompletedTasks, 23);
     EXPECT_EQ(Room().txtCompletedTasks->text, "23");
-    EXPECT_FALSE(Logged("All tasks done; the level end is not built yet"));
     // The last task, and one that comes after it, both leave the count at the total.
     for (int i = 0; i < 2; ++i) SendMessage(Scene::MainCamera(), "TaskCompleted", Vec3{1, 2, 0});
     EXPECT_EQ(GameData::CompletedTasks, 24);
     EXPECT_EQ(Room().txtCompletedTasks->text, "24");
-    EXPECT_EQ(
-        std::count(logs.begin(), logs.end(), "All tasks done; the level end is not built yet"), 1);
 }
 
 TEST_F(RoomFixture, HintPicturesAreDrawnOnlyWhileTheLayerIsShownAndForgetGoneNodes) {
