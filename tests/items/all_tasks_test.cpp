@@ -280,12 +280,9 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
     }
     EXPECT_TRUE(Settle()) << where << "the room never came to rest";
     Seconds(3);  // nothing reports late
-    // The last task holds the level still. Only when it starts after the others have reported:
-    // the rule compares the count before the last task with the total, so a last task started
-    // while the one before still snaps or fades does not hold it.
-    if (!p.hurried) {
-        EXPECT_TRUE(RoomScene::bPause) << where << "the last task holds the level still";
-    }
+    // The last task holds the level still: hurried too, where the last task starts before the
+    // one ahead of it has reported, so only the level's count of the last report pauses it.
+    EXPECT_TRUE(RoomScene::bPause) << where << "the last task holds the level still";
     EXPECT_EQ(doneCount(), GameData::TotalTasks) << where << "tasks done";
     EXPECT_EQ(receipts->count, GameData::TotalTasks) << where << "\"TaskCompleted\" received";
     EXPECT_EQ(GameData::CompletedTasks, GameData::TotalTasks) << where << "tasks counted";
@@ -298,6 +295,10 @@ TEST_P(AllTasks, EveryRowDoneByInputReportsItsTaskExactlyOnce) {
         EXPECT_TRUE(mark && mark->GetComponent<Image>()->enabled()) << where << t->node().Name();
     }
     EXPECT_FALSE(Node("GLOW")->GetComponent<Glow>()->ActiveItem) << where << "the glow stays on";
+    // And the level ends: the level-completed pop-up, or after the last room the win pop-up.
+    SceneNode* end =
+        Node("Canvas/PopUps")->FindChild(p.room == 8 ? "PopUpWIN" : "PopUpLevelCompleted");
+    EXPECT_TRUE(end && end->ActiveInHierarchy()) << where << "the level did not end";
 }
 
 // A twin dropped on an anchor the other twin is still flying to does not land on top of it: the
