@@ -6,6 +6,7 @@
 #include "screens/escape_button_manager.h"
 #include "screens/home_scene.h"
 #include "screens/intro_loading.h"
+#include "screens/main_camera_message.h"
 #include "screens/map_scene.h"
 #include "screens/menu.h"
 #include "screens/menu_manager.h"
@@ -40,6 +41,7 @@ nlohmann::json DumpPopUps() {
 void RegisterScreensComponents() {
     ComponentRegistry::Register<MenuManager>("MenuManager");
     ComponentRegistry::Register<Menu>("Menu");
+    ComponentRegistry::Register<MainCameraMessage>("MainCameraMessage");
     ComponentRegistry::Register<EscapeButtonManager>("EscapeButtonManager");
     ComponentRegistry::Register<IntroLoading>("IntroLoading");
     ComponentRegistry::Register<SplashScene>("SplashScene");
