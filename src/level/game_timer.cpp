@@ -34,7 +34,8 @@ std::string GameTimer::Format(int seconds) {
 void GameTimer::Start() {
     if (SceneNode* label = txtTimeLeft.Node()) animTimeLeft = label;
     TimerTick();
-    InvokeRepeating(kTick, [this] { TimerTick(); }, 1.0f, 1.0f);
+    InvokeRepeating(
+        kTick, [this] { TimerTick(); }, 1.0f, 1.0f);
 }
 
 void GameTimer::TimerTick() {
