@@ -104,8 +104,8 @@ void Hints::FinishWatchingVideo() {
         }
     }
     room_.pauseMenu.StartDelayPause();
-    StartFadeInHint();
     bVideoBonusHintActivated = true;
+    StartFadeInHint();
     room_.menuWatchVideoName = "";
 }
 
