@@ -1,5 +1,8 @@
 #include "level/room_scene.h"
 
+#include "platform/content_error.h"
+#include "screens/menu_manager.h"
+
 namespace tidy {
 
 // Each part of the level registers its messages and buttons in its own block.
@@ -11,12 +14,60 @@ RoomScene::RoomScene() {
     Op("btnHomeClick", &RoomScene::btnHomeClick);
 
     // Hints, the countdown's out-of-time offer and the rewarded videos.
+    Op("ShowHint", &RoomScene::ShowHint);
+    Op("OutOfTime", &RoomScene::OutOfTime);
+    Op("btnWatchVideoTime", &RoomScene::btnWatchVideoTime);
+    Op("btnTimeNoThanksClick", &RoomScene::btnTimeNoThanksClick);
+    Op("btnClosePopUpVideoNotAvailable", &RoomScene::btnClosePopUpVideoNotAvailable);
+    // The ads manager's true that comes with the reward says nothing the name does not.
+    Op("FinishWatchingVideo", &RoomScene::FinishWatchingVideo);
+    Op("FinishWatchingVideoError", &RoomScene::FinishWatchingVideoError);
 
     // Pause, sound and the more-options menu.
     Op("btnSoundClick", &RoomScene::btnSoundClick);
 
     // Development aids.
     Op("DevToggleHint", &RoomScene::DevToggleHint);
+}
+
+void RoomScene::FinishWatchingVideo() {
+    if (menuWatchVideoName == "HintsButton")
+        hints.FinishWatchingVideo();
+    else if (menuWatchVideoName == "Time")
+        timeOffer.FinishWatchingVideo();
+    menuWatchVideoName = "";
+}
+
+void RoomScene::FinishWatchingVideoError() {
+    if (menuWatchVideoName == "HintsButton")
+        hints.FinishWatchingVideoError();
+    else if (menuWatchVideoName == "Time")
+        timeOffer.FinishWatchingVideoError();
+}
+
+MenuManager& RoomScene::Menus() const {
+    auto* m = menuManager ? menuManager->GetComponent<MenuManager>() : nullptr;
+    if (!m)
+        throw ContentError("RoomScene '" + node().Path() +
+                           "': menuManager must name the node with the MenuManager");
+    return *m;
+}
+
+void RoomScene::ShowPopUp(SceneNode* popUp) {
+    Menus().ShowPopUpMenu(popUp);
+}
+
+void RoomScene::ClosePopUp(SceneNode* popUp) {
+    // An inactive pop-up plays no close animation, so its blocker would never be lifted.
+    if (popUp && popUp->ActiveInHierarchy()) Menus().ClosePopUpMenu(popUp);
+}
+
+void RoomScene::ShowVideoNotAvailable() {
+    Menus().ShowPopUpMessage("", Hints::kVideoNotAvailable);
+}
+
+void RoomScene::BlockInput(bool block) {
+    if (auto* group = BlockAll.Get()) group->blocksRaycasts = block;
 }
 
 bool RoomScene::RoomOffset(int room, float& y) {

@@ -22,6 +22,8 @@
 
 namespace tidy {
 
+class MenuManager;
+
 class RoomScene : public Component {
   public:
     const char* TypeName() const override { return "RoomScene"; }
@@ -71,6 +73,24 @@ class RoomScene : public Component {
     void btnHomeClick() { taskProgress.btnHomeClick(); }
     void btnSoundClick() { pauseMenu.btnSoundClick(); }
     void DevToggleHint() { hints.DevToggleHint(); }
+    void ShowHint() { hints.ShowHint(); }
+    void OutOfTime() { timeOffer.OutOfTime(); }
+    void btnWatchVideoTime() { timeOffer.btnWatchVideoTime(); }
+    void btnTimeNoThanksClick() { timeOffer.btnTimeNoThanksClick(); }
+    void btnClosePopUpVideoNotAvailable() { timeOffer.btnClosePopUpVideoNotAvailable(); }
+    // A rewarded video paid out or could not be shown: handed to whatever asked for it. An
+    // answer that no hint or time request is waiting for (the countdown's own 3-seconds-left
+    // probe) changes nothing.
+    void FinishWatchingVideo();
+    void FinishWatchingVideoError();
+
+    // Pop-ups through the screen's menu manager. Closing one that is not open does nothing.
+    void ShowPopUp(SceneNode* popUp);
+    void ClosePopUp(SceneNode* popUp);
+    // The menu manager's message pop-up with "Video not available at the moment".
+    void ShowVideoNotAvailable();
+    // The input blocker catches every touch (true) or lets them through, at once.
+    void BlockInput(bool block);
 
     // Vertical offset of the room picture in reference px; rooms outside 1 to 8 keep the layout's.
     static bool RoomOffset(int room, float& y);
@@ -78,6 +98,9 @@ class RoomScene : public Component {
     void Awake() override { setup.Awake(); }
     void Start() override { setup.Start(); }
     void Bind(Fields& f) override;
+
+  private:
+    MenuManager& Menus() const;
 };
 
 }  // namespace tidy

@@ -1,6 +1,7 @@
 // The level's side of the countdown running out: once per level it offers a rewarded video for
 // more time, otherwise the level fails. The countdown itself is GameTimer.
 #pragma once
+#include "platform/sequence.h"
 
 namespace tidy {
 
@@ -12,20 +13,25 @@ class TimeOffer {
 
     int videoBonusTime = 0;  // times the video-for-time offer was opened in this level
 
-    // Not built yet; the timer issue adds these here and registers the messages and buttons on
-    // RoomScene ("FinishWatchingVideo" and its error go to hints or here by menuWatchVideoName):
-    //   void OutOfTime();                        the named message from GameTimer
-    //   void btnWatchVideoTime();
-    //   void btnTimeNoThanksClick();
-    //   void FinishWatchingVideo();              the "Time" branch of the video reward
-    //   void FinishWatchingVideoError();         the "Time" branch of a failed video
-    //   void btnClosePopUpVideoNotAvailable();   shared with hints
-    //   TimedSequence ErrorWatchVideoUnblock();
-    //   TimedSequence TimeNoThanks();
-    //   TimedSequence DelayErrorMessage();
+    // The named message from GameTimer: the offer when a video is ready and it was not made
+    // yet in this level, otherwise the level-failed pop-up.
+    void OutOfTime();
+    // The offer's two buttons.
+    void btnWatchVideoTime();
+    void btnTimeNoThanksClick();
+    // The video paid for time: a fresh minute, and the level runs on.
+    void FinishWatchingVideo();
+    // No video could be shown for time: the offer closes and the unavailability text follows.
+    void FinishWatchingVideoError();
+    // The unavailability text's close button; for time, closing it fails the level.
+    void btnClosePopUpVideoNotAvailable();
+
+    TimedSequence ErrorWatchVideoUnblock();
+    TimedSequence TimeNoThanks();
+    TimedSequence DelayErrorMessage();
 
   private:
-    [[maybe_unused]] RoomScene& room_;
+    RoomScene& room_;
 };
 
 }  // namespace tidy
