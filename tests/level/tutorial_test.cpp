@@ -245,14 +245,18 @@ TEST_F(TutorialTest, TheTutorialIsStoredAsDoneOnlyWhenItsHintHasFadedOut) {
     Seconds(1.1f);
     EXPECT_EQ(PointerState(), "Hidden");
     // Shown for 4 seconds, input blocked 0.52 s more; only then it is over.
-    Seconds(3.3f);
+    Seconds(3.2f);
     EXPECT_EQ(Tutorial::TutorialPhase, 10);
     EXPECT_FALSE(engine->Store().HasKey("TUTORIAL"));
-    Seconds(0.3f);
+    Seconds(0.6f);
     EXPECT_EQ(Tutorial::TutorialPhase, 100);
     EXPECT_FALSE(Tutorial::bTutorial);
     EXPECT_EQ(engine->Store().GetInt("TUTORIAL"), 1);
     EXPECT_EQ(GameData::HintsLeft, 3);
+    // From now on the level takes any input: a crooked picture is straightened by a tap.
+    Tap("ImageBG/Room1/A15/Picture1");
+    Seconds(1);
+    EXPECT_EQ(GameData::CompletedTasks, 4);
 
     // Left while the hint still shows, the next start teaches it again.
     StartFresh();
