@@ -62,6 +62,9 @@ TEST_F(HintsTest, DuringTheTutorialHintsAreFreeAndItsHintStepEndsTheTutorial) {
     Play(1, ads::Fill::Always, /*tutorialDone=*/false);
     PastStartPause();
     ASSERT_TRUE(Tutorial::bTutorial);
+    // The hint's own tutorial rules, without the demonstration steps driving the phase (the
+    // tutorial tests play those by input).
+    Scene::MainCamera()->GetComponent<Tutorial>()->StopSequence("TutorialProgress");
     Tutorial::TutorialPhase = 9;  // the step that shows the hint button
     SendMessage(Scene::MainCamera(), "ShowHint");
     EXPECT_EQ(GameData::HintsLeft, 3);
