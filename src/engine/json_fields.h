@@ -32,6 +32,7 @@ struct PendingRefs {
         NodeRef* ref;
         std::string path;
         std::string where;
+        std::string file = "";  // the template file that names it, when a scene resolves it for one
     };
     struct List {
         std::vector<NodeRef>* list;

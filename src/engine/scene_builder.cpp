@@ -1,6 +1,7 @@
 #include "engine/scene_builder.h"
 
 #include <set>
+#include <utility>
 
 #include "engine/component_factory.h"
 #include "engine/content_library.h"
@@ -50,9 +51,16 @@ std::vector<SceneNode*> SceneBuilder::BuildScene(const json& j, const std::strin
         ContentFail(file, "nodes", "expected a list of root nodes");
     Context ctx;
     ctx.file = file;
-    for (size_t i = 0; i < j["nodes"].size(); ++i)
-        ctx.sceneRoots.push_back(
-            BuildNode(j["nodes"][i], "nodes[" + std::to_string(i) + "]", nullptr, ctx));
+    Context* outer = std::exchange(scene_, &ctx);
+    try {
+        for (size_t i = 0; i < j["nodes"].size(); ++i)
+            ctx.sceneRoots.push_back(
+                BuildNode(j["nodes"][i], "nodes[" + std::to_string(i) + "]", nullptr, ctx));
+    } catch (...) {
+        scene_ = outer;
+        throw;
+    }
+    scene_ = outer;
     ResolveRefs(ctx);
     Finish(ctx, ctx.sceneRoots);
     return ctx.sceneRoots;
@@ -184,7 +192,7 @@ void SceneBuilder::Generate(const json& g, const std::string& where, SceneNode* 
 }
 
 void SceneBuilder::ResolveRefs(Context& ctx) {
-    auto resolve = [&](const std::string& path, const std::string& where) -> SceneNode* {
+    auto resolve = [&](const std::string& path) -> SceneNode* {
         SceneNode* target = nullptr;
         if (ctx.root) {
             if (path == ".")
@@ -196,13 +204,27 @@ void SceneBuilder::ResolveRefs(Context& ctx) {
             // Persistent nodes from earlier scenes can be referenced too.
             if (!target) target = FindInRoots(Engine::Current().Roots(), path);
         }
-        if (!target) ContentFail(ctx.file, where, "no node at path '" + path + "'");
         return target;
     };
-    for (auto& p : ctx.refs.refs) *p.ref = NodeRef(resolve(p.path, p.where));
+    for (auto& p : ctx.refs.refs) {
+        SceneNode* target = resolve(p.path);
+        // A pop-up's button in a template names the scene's main camera: the scene resolves it.
+        if (!target && ctx.root && scene_) {
+            scene_->refs.refs.push_back({p.ref, p.path, p.where, ctx.file});
+            continue;
+        }
+        if (!target)
+            ContentFail(p.file.empty() ? ctx.file : p.file, p.where,
+                        "no node at path '" + p.path + "'");
+        *p.ref = NodeRef(target);
+    }
     for (auto& l : ctx.refs.lists) {
         l.list->clear();
-        for (auto& path : l.paths) l.list->push_back(NodeRef(resolve(path, l.where)));
+        for (auto& path : l.paths) {
+            SceneNode* target = resolve(path);
+            if (!target) ContentFail(ctx.file, l.where, "no node at path '" + path + "'");
+            l.list->push_back(NodeRef(target));
+        }
     }
 }
 

@@ -17,7 +17,8 @@ class SceneBuilder {
     // The scene's root nodes (not yet awake); `file` is "scenes/NAME.json".
     std::vector<SceneNode*> BuildScene(const nlohmann::json& j, const std::string& file);
     bool HasTemplate(const std::string& path);
-    // A copy of the template under `parent` (not yet awake).
+    // A copy of the template under `parent` (not yet awake). While a scene is being built, a
+    // reference the template does not hold itself is looked up in that scene once it is built.
     SceneNode* BuildTemplate(const std::string& path, SceneNode* parent);
 
   private:
@@ -30,6 +31,7 @@ class SceneBuilder {
     void ResolveRefs(Context& ctx);
     void Finish(Context& ctx, const std::vector<SceneNode*>& built);
     ContentLibrary& content_;
+    Context* scene_ = nullptr;  // the scene being built, if any
 };
 
 }  // namespace tidy

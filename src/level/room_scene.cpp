@@ -10,7 +10,13 @@ RoomScene::RoomScene() {
     // Hints, the countdown's out-of-time offer and the rewarded videos.
 
     // Pause, sound and the more-options menu.
+    Op("btnPauseClick", &RoomScene::btnPauseClick);
+    Op("btnResumeGameClick", &RoomScene::btnResumeGameClick);
     Op("btnSoundClick", &RoomScene::btnSoundClick);
+    Op("btnMenuClick", &RoomScene::btnMenuClick);
+    Op("btnMoreAppsClick", &RoomScene::btnMoreAppsClick);
+    Op("btnCloseMoreAppsClick", &RoomScene::btnCloseMoreAppsClick);
+    Op("ClickSound", &RoomScene::ClickSound);
 
     // Development aids.
     Op("DevToggleHint", &RoomScene::DevToggleHint);

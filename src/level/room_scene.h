@@ -66,7 +66,13 @@ class RoomScene : public Component {
     // Messages and buttons, handed to the parts. Only what is built is registered, so a message
     // no part handles yet is still dropped as the engine drops any unknown one.
     void TaskCompleted(Vec3 itemPos) { taskProgress.TaskCompleted(itemPos); }
+    void btnPauseClick() { pauseMenu.btnPauseClick(); }
+    void btnResumeGameClick() { pauseMenu.btnResumeGameClick(); }
     void btnSoundClick() { pauseMenu.btnSoundClick(); }
+    void btnMenuClick() { pauseMenu.btnMenuClick(); }
+    void btnMoreAppsClick() { pauseMenu.btnMoreAppsClick(); }
+    void btnCloseMoreAppsClick() { pauseMenu.btnCloseMoreAppsClick(); }
+    void ClickSound() { pauseMenu.ClickSound(); }
     void DevToggleHint() { hints.DevToggleHint(); }
 
     // Vertical offset of the room picture in reference px; rooms outside 1 to 8 keep the layout's.
