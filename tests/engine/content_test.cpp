@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/content_library.h"
 #include "engine_fixture.h"
 #include "platform/content_hooks.h"
@@ -162,6 +164,41 @@ TEST_F(ContentTest, ATemplatesInactiveRootTurnedActiveKeepsItsReferences) {
     SceneNode* n = Scene::Find("Hidden");
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->GetComponent<ScrollRect>()->content.Get(), n->FindChild("Inner"));
+}
+
+// A pop-up template's button names the scene's main camera: the scene it is placed in resolves
+// what the template does not hold, and a template loaded on its own still must hold it all.
+TEST_F(ContentTest, ATemplatePlacedInASceneReachesTheScenesNodes) {
+    Write("resources/PopUps/Ask.json", R"({"name": "Ask", "children": [{"name": "Ok",
+        "components": [{"type": "Button", "onClick": [{"target": "@Main Camera", "op": "btnOkClick"},
+                                                      {"target": "@.", "op": "Close"}]}]}]})");
+    Write("scenes/Asks.json",
+          R"({"nodes": [{"name": "Canvas", "children": [{"template": "PopUps/Ask"}]},
+        {"name": "Main Camera", "tag": "MainCamera"}]})");
+    Write("scenes/Lost.json", R"({"nodes": [{"template": "PopUps/Ask"}]})");
+    Start();
+    auto error = [](const std::function<void()>& build) -> std::string {
+        try {
+            build();
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    // Placed in a scene without that node, the error names the template's file.
+    EXPECT_EQ(error([&] { engine->Content().InstantiateScene("Lost"); }),
+              "resources/PopUps/Ask.json: .children[0].components[0].onClick[0].target: no node "
+              "at path 'Main Camera'");
+
+    Scene::Load("Asks");
+    engine->ApplyPendingLoad();
+    auto* b = Scene::Find("Canvas/Ask/Ok")->GetComponent<Button>();
+    ASSERT_EQ(b->onClick.size(), 2u);
+    EXPECT_EQ(b->onClick[0].target.Get(), Scene::MainCamera());
+    EXPECT_EQ(b->onClick[1].target.Get(), Scene::Find("Canvas/Ask"));
+    EXPECT_NE(
+        error([] { Resources::Instantiate("PopUps/Ask"); }).find("no node at path 'Main Camera'"),
+        std::string::npos);
 }
 
 // The game's side of the loader, registered under names no other test uses: its own template
