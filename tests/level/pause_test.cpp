@@ -8,11 +8,13 @@
 #include "ads/ad_host.h"
 #include "app/game_setup.h"
 #include "platform/animation.h"
+#include "platform/audio.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "room_fixture.h"
 #include "screens/escape_button_manager.h"
 #include "screens/menu_manager.h"
+#include "services/sound_manager.h"
 #include "state/game_data.h"
 #include "state/tutorial_flags.h"
 
@@ -138,6 +140,26 @@ TEST_F(PauseTest, MenuButtonMirrorsItsArrowAndPausingClosesAnOpenMenuFirst) {
     // The menu's own hiding is stopped with it: nothing flips the arrow later.
     Seconds(6);
     EXPECT_EQ(MenuBgScaleX(), 1);
+}
+
+// The sound button sits in the more-options menu: off is silent, on clicks.
+TEST_F(PauseTest, SoundButtonInTheMenuSwitchesSoundAndClicksOnlyWhenOn) {
+    Start();
+    AudioSource* click = SoundManager::Instance()->buttonClick.Get();
+    ASSERT_NE(click, nullptr);
+    Tap(kMenu);
+    Seconds(0.4f);
+    const std::string sound = "Canvas/TopBar/MoreOptionsMenu/Panel/btnSound";
+    const std::string icon = sound + "/Icon";
+    int clicks = click->PlayCount();
+    Tap(sound);
+    EXPECT_EQ(SoundManager::soundOn, 0);
+    EXPECT_EQ(click->PlayCount(), clicks);
+    EXPECT_EQ(Node(icon)->GetComponent<Image>()->sprite, Room().SoundOff);
+    Tap(sound);
+    EXPECT_EQ(SoundManager::soundOn, 1);
+    EXPECT_EQ(click->PlayCount(), clicks + 1);
+    EXPECT_EQ(Node(icon)->GetComponent<Image>()->sprite, Room().SoundOn);
 }
 
 TEST_F(PauseTest, MoreOptionsMenuHidesAfterFiveSecondsOfRunningTimeOnly) {
