@@ -5,17 +5,38 @@
 
 namespace tidy {
 
+class MenuManager;
 class RoomScene;
 
 class PauseMenu {
   public:
     explicit PauseMenu(RoomScene& room) : room_(room) {}
 
+    // The pause button, also reached by the back key: stops the level and opens the pause
+    // pop-up with an interstitial. Does nothing while the level is already paused, during the
+    // tutorial, while a task animates, and once every task is done.
+    void btnPauseClick();
+    // Closes the pause pop-up; the countdown runs again after 0.7 s, input after 3 s.
+    void btnResumeGameClick();
+
     // The sound button's icon for the sound switch as it is.
     void ShowSoundIcon();
     // The sound button: switches sound off or on, shows the matching icon, then clicks (heard
     // only when sound is now on).
     void btnSoundClick();
+
+    // Opens or closes the more-options menu; the button's background turns to face the other way.
+    void btnMenuClick();
+    // Hides an open more-options menu after 5 s of running time; paused time does not count.
+    TimedSequence AutoHideMoreOptionsMenu();
+
+    // The more-games pop-up, closed again by its button or the back key. Like the pause button
+    // it does nothing during the tutorial, a task animation or after the last task.
+    void btnMoreAppsClick();
+    void btnCloseMoreAppsClick();
+
+    // The click cue alone, for buttons that need nothing else.
+    void ClickSound();
 
     // Shared with the hints and the out-of-time offer: 0.7 s after a pop-up that paused the level
     // closes, the level runs again. Started by name, so a second start replaces the first.
@@ -26,17 +47,13 @@ class PauseMenu {
     TimedSequence SetBlockAll(float time, bool blockRays);
     void StartSetBlockAll(float time, bool blockRays);
 
-    // Not built yet; the pause issue adds these here and registers the buttons on RoomScene
-    // (the back key already pushes "btnPauseClick", which no handler takes until then):
-    //   void btnPauseClick();
-    //   void btnResumeGameClick();
-    //   void btnMenuClick();
-    //   void btnMoreAppsClick();
-    //   void btnCloseMoreAppsClick();
-    //   void ClickSound();
-    //   TimedSequence AutoHideMoreOptionsMenu();  keeps the running time since the menu opened
-
   private:
+    // Neither the tutorial, a task animation nor the level's end holds the level's buttons.
+    static bool ButtonsFree();
+    // The blocker catches every touch now and lets them through after the pop-up animation time.
+    void BlockWhilePopUpSettles();
+    MenuManager& Menus();
+
     RoomScene& room_;
 };
 

@@ -24,7 +24,13 @@ RoomScene::RoomScene() {
     Op("FinishWatchingVideoError", &RoomScene::FinishWatchingVideoError);
 
     // Pause, sound and the more-options menu.
+    Op("btnPauseClick", &RoomScene::btnPauseClick);
+    Op("btnResumeGameClick", &RoomScene::btnResumeGameClick);
     Op("btnSoundClick", &RoomScene::btnSoundClick);
+    Op("btnMenuClick", &RoomScene::btnMenuClick);
+    Op("btnMoreAppsClick", &RoomScene::btnMoreAppsClick);
+    Op("btnCloseMoreAppsClick", &RoomScene::btnCloseMoreAppsClick);
+    Op("ClickSound", &RoomScene::ClickSound);
 
     // Development aids.
     Op("DevToggleHint", &RoomScene::DevToggleHint);

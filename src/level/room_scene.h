@@ -71,7 +71,13 @@ class RoomScene : public Component {
     void btnNextLevelClick() { taskProgress.btnNextLevelClick(); }
     void btnReplayClick() { taskProgress.btnReplayClick(); }
     void btnHomeClick() { taskProgress.btnHomeClick(); }
+    void btnPauseClick() { pauseMenu.btnPauseClick(); }
+    void btnResumeGameClick() { pauseMenu.btnResumeGameClick(); }
     void btnSoundClick() { pauseMenu.btnSoundClick(); }
+    void btnMenuClick() { pauseMenu.btnMenuClick(); }
+    void btnMoreAppsClick() { pauseMenu.btnMoreAppsClick(); }
+    void btnCloseMoreAppsClick() { pauseMenu.btnCloseMoreAppsClick(); }
+    void ClickSound() { pauseMenu.ClickSound(); }
     void DevToggleHint() { hints.DevToggleHint(); }
     void ShowHint() { hints.ShowHint(); }
     void OutOfTime() { timeOffer.OutOfTime(); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/content_library.h"
 #include "engine_fixture.h"
 #include "platform/content_hooks.h"

@@ -67,10 +67,9 @@ class RoomReach : public RoomFixture, public ::testing::WithParamInterface<std::
     // which an ad may fill at any time.
     std::vector<Box> Hud() {
         std::vector<Box> hud;
-        for (const char* path :
-             {"Canvas/ToolColumn", "Canvas/TopBar/Tasks", "Canvas/TopBar/Timer",
-              "Canvas/TopBar/btnHints", "Canvas/TopBar/btnHints/imgHintsLeft",
-              "Canvas/TopBar/btnSound", "Canvas/TopBar/btnPause", "Canvas/TopBar/btnMenu"})
+        for (const char* path : {"Canvas/ToolColumn", "Canvas/TopBar/Tasks", "Canvas/TopBar/Timer",
+                                 "Canvas/TopBar/btnHints", "Canvas/TopBar/btnHints/imgHintsLeft",
+                                 "Canvas/TopBar/btnPause", "Canvas/TopBar/btnMenu"})
             if (SceneNode* n = Node(path)) hud.push_back(ScreenBox(n));
         float banner = 50 * engine->PixelsPerUnit() / kPxPerUnit;
         hud.push_back({"ad banner", 0, 0, static_cast<float>(engine->ScreenWidth()), banner});

@@ -234,7 +234,7 @@ TEST_F(TaskProgressTest, ThePopUpsButtonsLoadTheNextRoomTheSameRoomOrTheMap) {
         EXPECT_EQ(Interstitials(), 1);
         EXPECT_EQ(timer->stops, c.stops);
         EXPECT_EQ(Scene::MainCamera()->Id(), camera);  // loading in the background
-        EXPECT_EQ(HitAt(button), "Canvas/BlockAll");
+        EXPECT_EQ(HitAt(button), Room().BlockAll.Node()->Path());  // the level's blocker
         Tap(button);  // a second tap meets the blocker and changes nothing
         EXPECT_EQ(Interstitials(), 1);
         for (int i = 0; i < 5 && Scene::MainCamera()->Id() == camera; ++i) engine->Step(frame);
