@@ -328,6 +328,8 @@ void Engine::Step(float dt) {
             ApplyPendingLoad();
         }
     }
+    // The platform's own timely save: what the player changed this frame survives a kill.
+    store_->Commit();
     g_current = saved;
 }
 

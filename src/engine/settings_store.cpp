@@ -27,12 +27,19 @@ using json = nlohmann::json;
 
 constexpr int kFormat = 1;
 
+// Far above any real store (a few hundred bytes); a bound on what a load reads into memory.
+constexpr off_t kMaxFileBytes = 4 * 1024 * 1024;
+
 std::string ErrnoText(int err) {
     return std::error_code(err, std::generic_category()).message();
 }
 
 std::string Quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
+    // Appended in place: GCC 12 at -O3 warns (-Wrestrict) on "'" + string + "'".
+    std::string out = "'";
+    out += p.native();
+    out += '\'';
+    return out;
 }
 
 fs::path FolderOf(const fs::path& file) {
@@ -160,28 +167,70 @@ struct ReadResult {
     std::string why;   // what is wrong, for kBad
 };
 
+// What is wrong with a file that is not a regular file of a store's size, or nothing.
+std::optional<std::string> NotAStoreFile(const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return "a folder, not a file";
+        if (S_ISFIFO(st.st_mode)) return "a pipe, not a regular file";
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, not a regular file";
+        return "not a regular file";
+    }
+    if (st.st_size > kMaxFileBytes) {
+        return "larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB (" +
+               std::to_string(st.st_size) + " bytes)";
+    }
+    return std::nullopt;
+}
+
+// Reads only a regular file of at most kMaxFileBytes: a pipe would block start-up and a link
+// to a device could be endless. Anything else is reported as bad.
 ReadResult ReadFile(const fs::path& path) {
     ReadResult r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        // No file, or a path that cannot hold one: either way there is nothing to load.
-        if (errno == ENOENT || errno == ENOTDIR) return r;
+    auto bad = [&r](std::string why) {
         r.status = ReadResult::Status::kBad;
-        r.why = "cannot open: " + ErrnoText(errno);
+        r.why = std::move(why);
         return r;
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        // No file, or a path that cannot hold one: either way there is nothing to load. A link
+        // to nowhere is the same.
+        if (errno == ENOENT || errno == ENOTDIR) return r;
+        return bad("cannot look at it: " + ErrnoText(errno));
+    }
+    if (auto why = NotAStoreFile(st)) return bad(*why);
+    // Non-blocking, and checked again once open: the path may have been swapped meanwhile.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return r;
+        return bad("cannot open: " + ErrnoText(errno));
+    }
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return bad("cannot look at it: " + ErrnoText(err));
+    }
+    if (auto why = NotAStoreFile(st)) {
+        ::close(fd);
+        return bad(*why);
     }
     char buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            r.status = ReadResult::Status::kBad;
-            r.why = "cannot read: " + ErrnoText(errno);
+            const int err = errno;
             ::close(fd);
-            return r;
+            return bad("cannot read: " + ErrnoText(err));
         }
         if (n == 0) break;
         r.text.append(buf, static_cast<size_t>(n));
+        // It grew while being read.
+        if (r.text.size() > static_cast<size_t>(kMaxFileBytes)) {
+            ::close(fd);
+            r.text.clear();
+            return bad("larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB");
+        }
     }
     ::close(fd);
     r.status = ReadResult::Status::kOk;
@@ -199,7 +248,8 @@ std::optional<std::map<std::string, std::variant<int, std::string>>> ParseStore(
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Not only syntax: a number such as 1e400 that no double holds fails here too.
         why = "not valid JSON, " + std::string(e.what());
         return std::nullopt;
     }
@@ -358,7 +408,7 @@ void SettingsStore::Load() {
         if (auto values = ParseStore(bak.text, bak.why)) {
             values_ = std::move(*values);
             // The main file must be written again even if the game changes nothing.
-            dirty_ = true;
+            Changed();
             Log((problem.empty() ? "settings file " + Quoted(file_) + " is missing" : problem) +
                 "; using the backup " + Quoted(backup));
             return;
@@ -405,10 +455,10 @@ void SettingsStore::Put(const std::string& key, Value value) {
     }
     auto [it, inserted] = values_.try_emplace(clean_key, value);
     if (inserted) {
-        dirty_ = true;
+        Changed();
     } else if (it->second != value) {
         it->second = std::move(value);
-        dirty_ = true;
+        Changed();
     }
 }
 
@@ -422,17 +472,28 @@ void SettingsStore::SetString(const std::string& key, const std::string& value) 
 
 void SettingsStore::DeleteKey(const std::string& key) {
     std::string scratch;
-    if (values_.erase(CleanText(key, scratch)) > 0) dirty_ = true;
+    if (values_.erase(CleanText(key, scratch)) > 0) Changed();
+}
+
+void SettingsStore::Changed() {
+    dirty_ = true;
+    ++changes_;
+}
+
+bool SettingsStore::Commit() {
+    if (!dirty_ || triedAt_ == changes_) return true;
+    return Save();
 }
 
 bool SettingsStore::Save() {
     if (!dirty_) return true;
+    triedAt_ = changes_;
     const fs::path dir = FolderOf(file_);
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-        Log("settings not saved: cannot create folder " + Quoted(dir) + ": " + ec.message());
-        return false;
+        return Failed("settings not saved: cannot create folder " + Quoted(dir) + ": " +
+                      ec.message());
     }
 
     json ints = json::object();
@@ -446,28 +507,38 @@ bool SettingsStore::Save() {
     }
     json doc = {{"format", kFormat}, {"ints", std::move(ints)}, {"texts", std::move(texts)}};
     const std::string text = doc.dump(2) + "\n";
+    // A file the next load would refuse must not replace a good one.
+    if (text.size() > static_cast<size_t>(kMaxFileBytes)) {
+        return Failed("settings not saved: " + std::to_string(text.size()) +
+                      " bytes is more than a settings file may hold (" +
+                      std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB)");
+    }
 
     // The new version is complete on disk before anything else is touched.
     const fs::path temp = NewTempName(file_, "new");
-    if (auto err = WriteDurable(temp, text)) {
-        Log("settings not saved: " + *err);
-        return false;
-    }
+    if (auto err = WriteDurable(temp, text)) return Failed("settings not saved: " + *err);
     // A failed backup costs only the older copy; the main file is still replaced atomically.
     WriteBackup();
     if (::rename(temp.c_str(), file_.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        Log("settings not saved: cannot rename " + Quoted(temp) + " to " + Quoted(file_) + ": " +
-            ErrnoText(err));
-        return false;
+        return Failed("settings not saved: cannot rename " + Quoted(temp) + " to " + Quoted(file_) +
+                      ": " + ErrnoText(err));
     }
     if (auto err = SyncFolder(dir)) {
-        Log("settings saved but may not survive a power cut: " + *err);
-        return false;
+        return Failed("settings saved but may not survive a power cut: " + *err);
     }
     dirty_ = false;
+    failing_ = false;
     return true;
+}
+
+bool SettingsStore::Failed(const std::string& line) {
+    // Once per run of failures: a folder that stays read-only would otherwise be reported at
+    // every change the player makes.
+    if (!failing_) Log(line);
+    failing_ = true;
+    return false;
 }
 
 // Copies the current main file to the backup, but only when it is a good store: a file

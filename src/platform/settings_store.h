@@ -11,11 +11,13 @@ namespace tidy {
 
 // The player's persistent integers and texts, kept in one JSON file.
 //
-// Writes stay in memory until Save(). Save() replaces the file atomically and keeps the
-// previous good file as "<file>.bak", so a kill or power cut at any moment leaves either
-// the old or the new version on disk, never a mix. A file that does not load is moved
-// aside as "<file>.damaged-<UTC time>", one line is logged, and the store falls back to
-// the backup, or starts empty when there is none.
+// Writes stay in memory until Save() or Commit(); the engine commits at the end of every
+// frame, so a write reaches the disk in the frame that made it. Save() replaces the file
+// atomically and keeps the previous good file as "<file>.bak", so a kill or power cut at any
+// moment leaves either the old or the new version on disk, never a mix. A file that does not
+// load (anything but a regular file of at most 4 MiB in the layout Save() writes) is moved
+// aside as "<file>.damaged-<UTC time>", one line is logged, and the store falls back to the
+// backup, or starts empty when there is none.
 //
 // Used from the main thread only; no locking. One store per file: two live stores on the
 // same file would overwrite each other's saves.
@@ -44,8 +46,12 @@ class SettingsStore {
     void DeleteKey(const std::string& key);
 
     // Writes only when something changed since the last load or save. On failure logs one
-    // line, keeps the changes pending and returns false; the file on disk is untouched.
+    // line, keeps the changes pending and returns false; the file on disk is untouched. Failures
+    // that follow one another are logged once, until a save succeeds again.
     bool Save();
+    // Save(), but only when something changed since the last save or attempt: a failed save is
+    // not retried every frame, only at the next change or explicit Save().
+    bool Commit();
     bool HasUnsavedChanges() const;
     const std::filesystem::path& File() const;
 
@@ -71,12 +77,17 @@ class SettingsStore {
     void Load();
     void Put(const std::string& key, Value value);
     void WriteBackup();
+    void Changed();
+    bool Failed(const std::string& line);
     void Log(const std::string& line) const;
 
     std::filesystem::path file_;
     LogFn log_;
     Values values_;
     bool dirty_ = false;
+    bool failing_ = false;       // the last save failed and said so
+    unsigned long changes_ = 0;  // counts writes, so Commit() knows what it already tried
+    unsigned long triedAt_ = 0;
 };
 
 }  // namespace tidy

@@ -66,6 +66,11 @@ Engine& GameHarness::StartEngine(const HarnessOptions& options) {
     return *engine;
 }
 
+void GameHarness::ForgetStore() {
+    std::filesystem::remove(dir / "settings.json");
+    std::filesystem::remove(dir / "settings.json.bak");
+}
+
 void GameHarness::LoadNow(const std::string& scene) {
     engine->RequestLoad(scene, false);
     engine->ApplyPendingLoad();

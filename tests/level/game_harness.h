@@ -34,6 +34,9 @@ class GameHarness : public ::testing::Test {
 
     // Replaces any running engine with a new one on the same store file.
     Engine& StartEngine(const HarnessOptions& options = {});
+    // Deletes the store file and its backup: the next StartEngine() is a new player's first
+    // run. Writes reach the disk in the frame that made them, so a restart would see them.
+    void ForgetStore();
     // Loads `scene` at once and runs the frame in which its components start.
     void LoadNow(const std::string& scene);
     // Fixed frames of `frame` seconds for about `s` seconds.

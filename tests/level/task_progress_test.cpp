@@ -45,6 +45,7 @@ class TaskProgressTest : public RoomFixture {
         engine.reset();
         ResetGameStatics();
         ads::SetFill(ads::Fill::Never, 1);
+        ForgetStore();
         StartEngine();
         LoadNow("Boot");
         GameData::LastLevel = lastLevel;
@@ -233,7 +234,7 @@ TEST_F(TaskProgressTest, ThePopUpsButtonsLoadTheNextRoomTheSameRoomOrTheMap) {
         Tap(button);
         EXPECT_EQ(Interstitials(), 1);
         EXPECT_EQ(timer->stops, c.stops);
-        EXPECT_EQ(Scene::MainCamera()->Id(), camera);  // loading in the background
+        EXPECT_EQ(Scene::MainCamera()->Id(), camera);              // loading in the background
         EXPECT_EQ(HitAt(button), Room().BlockAll.Node()->Path());  // the level's blocker
         Tap(button);  // a second tap meets the blocker and changes nothing
         EXPECT_EQ(Interstitials(), 1);

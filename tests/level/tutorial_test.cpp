@@ -35,6 +35,7 @@ class TutorialTest : public RoomFixture {
         ResetGameStatics();
         HarnessOptions options;
         options.tutorialDone = false;
+        ForgetStore();
         StartEngine(options);
         SetDevelopmentRoom(room);
         LoadNow("Room");
