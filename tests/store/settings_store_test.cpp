@@ -421,6 +421,31 @@ INSTANTIATE_TEST_SUITE_P(
                        return std::string(
                            R"({"format":1,"ints":{"LastLevel":4294967296},"texts":{}})");
                    }},
+        // Numbers no double holds: the JSON reader itself refuses them.
+        DamageCase{"HugeNumber",
+                   [](const std::string&) {
+                       return std::string(R"({"format":1,"ints":{"SoundOn":1e400},"texts":{}})");
+                   }},
+        DamageCase{"HugeFormat",
+                   [](const std::string&) {
+                       return std::string(R"({"format":-1e999,"ints":{},"texts":{}})");
+                   }},
+        DamageCase{"BelowIntRange",
+                   [](const std::string&) {
+                       return std::string(
+                           R"({"format":1,"ints":{"LastLevel":-2147483649},"texts":{}})");
+                   }},
+        DamageCase{"IntHeldAsObject",
+                   [](const std::string&) {
+                       return std::string(R"({"format":1,"ints":{"LastLevel":{}},"texts":{}})");
+                   }},
+        DamageCase{"IntsAsArray",
+                   [](const std::string&) {
+                       return std::string(R"({"format":1,"ints":[1],"texts":{}})");
+                   }},
+        // A good store padded past the 4 MiB a settings file may hold.
+        DamageCase{"TooLarge",
+                   [](const std::string& s) { return s + std::string(4 * 1024 * 1024, ' '); }},
         DamageCase{"TextHeldAsNumber",
                    [](const std::string&) {
                        return std::string(R"({"format":1,"ints":{},"texts":{"VremeQuit":7}})");
@@ -436,6 +461,87 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NoTexts",
                    [](const std::string&) { return std::string(R"({"format":1,"ints":{}})"); }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+// Only a regular file is read: a pipe would block the start, a device could be endless. The
+// odd file is set aside as it is, and the backup used.
+struct OddFileCase {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char* said;
+};
+
+class OddFileTest : public StoreTest, public ::testing::WithParamInterface<OddFileCase> {};
+
+TEST_P(OddFileTest, IsNotReadButSetAsideAndTheBackupUsed) {
+    SaveTwoVersions(file_);
+    fs::remove(file_);
+    GetParam().make(file_);
+    const fs::file_type type = fs::symlink_status(file_).type();
+
+    ::alarm(20);  // a read that blocks fails the test instead of hanging it
+    SettingsStore store = Open();
+    ::alarm(0);
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find(GetParam().said), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find("backup"), std::string::npos) << log_[0];
+    EXPECT_EQ(store.GetString("VremeQuit"), "version A");
+    auto aside = SetAsideFiles(dir_, "settings.json");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fs::symlink_status(aside[0]).type(), type);
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, OddFileTest,
+    ::testing::Values(
+        OddFileCase{"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+                    "pipe"},
+        OddFileCase{"LinkToDevZero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+                    "device"},
+        OddFileCase{"Folder", [](const fs::path& f) { fs::create_directory(f); }, "folder"}),
+    [](const ::testing::TestParamInfo<OddFileCase>& info) { return info.param.name; });
+
+// A store the next load would refuse is never written over a good file.
+TEST_F(StoreTest, StoreTooLargeToLoadIsNotSaved) {
+    SaveTwoVersions(file_);
+    const std::string before = ReadText(file_);
+    SettingsStore store = Open();
+    store.SetString("VremeQuit", std::string(4 * 1024 * 1024, 'x'));
+    EXPECT_FALSE(store.Save());
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("MiB"), std::string::npos) << log_[0];
+    EXPECT_EQ(ReadText(file_), before);
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    store.SetString("VremeQuit", "short again");
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(Open().GetString("VremeQuit"), "short again");
+}
+
+// The end-of-frame commit: it saves what changed, and a failure is neither retried every frame
+// nor repeated in the log until something changes or a save succeeds.
+TEST_F(StoreTest, CommitSavesChangesAndReportsAFailureOnce) {
+    SettingsStore store = Open();
+    EXPECT_TRUE(store.Commit());
+    EXPECT_FALSE(fs::exists(file_));
+    store.SetInt("SoundOn", 0);
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(Open().GetInt("SoundOn", -1), 0);
+
+    // A folder where the file should be: every save fails.
+    WriteText(dir_ / "blocker", "");
+    SettingsStore blocked = Open(dir_ / "blocker" / "settings.json");
+    blocked.SetInt("SoundOn", 1);
+    EXPECT_FALSE(blocked.Commit());
+    EXPECT_TRUE(blocked.Commit()) << "nothing new since the failed attempt";
+    blocked.SetInt("SoundOn", 0);
+    EXPECT_FALSE(blocked.Commit());
+    EXPECT_FALSE(blocked.Save());
+    EXPECT_EQ(log_.size(), 1u);
+    fs::remove(dir_ / "blocker");
+    EXPECT_TRUE(blocked.Save());
+    EXPECT_FALSE(blocked.HasUnsavedChanges());
+}
 
 TEST_F(StoreTest, DamagedFileWithoutUsableBackupStartsEmpty) {
     // No backup at all.
