@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -43,6 +44,21 @@ void WriteAll(int fd, const std::string& s) {
         if (n <= 0) ::_exit(5);
         done += static_cast<size_t>(n);
     }
+}
+
+// Runs `body` in a forked child that never returns into the test program, whatever happens.
+template <class Body>
+pid_t Child(int fds[2], Body body) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::close(fds[0]);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    try {
+        body(fds[1]);
+    } catch (const std::exception& e) {
+        std::cerr << "uncaught: " << e.what() << '\n';
+    }
+    ::_exit(6);
 }
 
 std::string ReadAll(int fd) {
@@ -191,13 +207,8 @@ TEST_P(BadStoreGameTest, TheGameStillRunsAndSaysSoOnce) {
     const BadStore& c = GetParam();
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
+    const pid_t pid = Child(fds, [this](int out) { Play(out); });
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        Play(fds[1]);
-    }
     ::close(fds[1]);
     const std::string out = ReadAll(fds[0]);
     ::close(fds[0]);
@@ -258,13 +269,8 @@ TEST_F(KillAfterSwitchTest, TheNewValueIsOnDisk) {
         ForgetStore();
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
+        const pid_t pid = Child(fds, [&](int out) { SwitchAndPlayOn(inRoom, out); });
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            SwitchAndPlayOn(inRoom, fds[1]);
-        }
         ::close(fds[1]);
         int soundOn = -1;
         const bool reported = ::read(fds[0], &soundOn, sizeof soundOn) == sizeof soundOn;
