@@ -29,6 +29,7 @@ constexpr int kFormat = 1;
 
 // Far above any real store (a few hundred bytes); a bound on what a load reads into memory.
 constexpr off_t kMaxFileBytes = 4 * 1024 * 1024;
+const std::string kMaxFileText = std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB";
 
 std::string ErrnoText(int err) {
     return std::error_code(err, std::generic_category()).message();
@@ -176,8 +177,7 @@ std::optional<std::string> NotAStoreFile(const struct stat& st) {
         return "not a regular file";
     }
     if (st.st_size > kMaxFileBytes) {
-        return "larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB (" +
-               std::to_string(st.st_size) + " bytes)";
+        return "larger than " + kMaxFileText + " (" + std::to_string(st.st_size) + " bytes)";
     }
     return std::nullopt;
 }
@@ -229,7 +229,7 @@ ReadResult ReadFile(const fs::path& path) {
         if (r.text.size() > static_cast<size_t>(kMaxFileBytes)) {
             ::close(fd);
             r.text.clear();
-            return bad("larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB");
+            return bad("larger than " + kMaxFileText);
         }
     }
     ::close(fd);
@@ -510,8 +510,7 @@ bool SettingsStore::Save() {
     // A file the next load would refuse must not replace a good one.
     if (text.size() > static_cast<size_t>(kMaxFileBytes)) {
         return Failed("settings not saved: " + std::to_string(text.size()) +
-                      " bytes is more than a settings file may hold (" +
-                      std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB)");
+                      " bytes is more than a settings file may hold (" + kMaxFileText + ")");
     }
 
     // The new version is complete on disk before anything else is touched.
