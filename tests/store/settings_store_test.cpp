@@ -591,8 +591,15 @@ std::string Payload(int counter) {
     return s;
 }
 
+// Appended in place: GCC 12 at -O3 warns (-Wrestrict) on "n" + std::to_string(k).
+std::string IntKey(int k) {
+    std::string key = "n";
+    key += std::to_string(k);
+    return key;
+}
+
 void WriteVersion(SettingsStore& store, int counter) {
-    for (int k = 0; k < kIntKeys; ++k) store.SetInt("n" + std::to_string(k), counter);
+    for (int k = 0; k < kIntKeys; ++k) store.SetInt(IntKey(k), counter);
     store.SetString("label", "version " + std::to_string(counter));
     store.SetString("payload \"q\"\n", Payload(counter));
 }
@@ -603,7 +610,7 @@ int ReadVersion(const SettingsStore& store) {
     if (store.ToJson().empty()) return 0;
     const int counter = store.GetInt("n0", -1);
     EXPECT_GT(counter, 0);
-    for (int k = 1; k < kIntKeys; ++k) EXPECT_EQ(store.GetInt("n" + std::to_string(k)), counter);
+    for (int k = 1; k < kIntKeys; ++k) EXPECT_EQ(store.GetInt(IntKey(k)), counter);
     EXPECT_EQ(store.GetString("label"), "version " + std::to_string(counter));
     EXPECT_EQ(store.GetString("payload \"q\"\n"), Payload(counter));
     EXPECT_EQ(store.ToJson().size(), static_cast<size_t>(kIntKeys + 2));
