@@ -93,9 +93,9 @@ const std::vector<std::string>& ContentLibrary::SortingLayers() {
     const json& list = j["sortingLayers"];
     for (size_t i = 0; i < list.size(); ++i) {
         std::string w = "sortingLayers[" + std::to_string(i) + "]";
-        if (!list[i].is_string() || list[i].get<std::string>().empty())
-            ContentFail(kLayersFile, w, "expected a layer name");
-        std::string name = list[i].get<std::string>();
+        std::string name;
+        if (!ReadText(list[i], name) || name.empty())
+            ContentFail(kLayersFile, w, "expected a layer name, got " + FoundValue(list[i]));
         if (std::find(layers.begin(), layers.end(), name) != layers.end())
             ContentFail(kLayersFile, w, Quoted(name) + " is listed twice");
         layers.push_back(name);

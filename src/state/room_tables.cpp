@@ -267,8 +267,8 @@ class Loader {
             } else if (name == "ITEM_HOLDER") {
                 d.ITEM_HOLDER = Text(value, at);
             } else if (name == "DESTROY_WITH_I_H") {
-                if (!value.is_boolean()) Fail(at, Expected("true or false", value));
-                d.DESTROY_WITH_I_H = value.get<bool>();
+                if (!ReadBool(value, d.DESTROY_WITH_I_H))
+                    Fail(at, Expected("true or false", value));
             } else if (name == "ITEMS_LIST") {
                 d.ITEMS_LIST = Text(value, at);
             } else if (name == "END_POS_ANCHOR2") {
@@ -308,19 +308,9 @@ class Loader {
     }
 
     static std::optional<int32_t> ToInt32(const Json& value) {
-        constexpr auto kMin = std::numeric_limits<int32_t>::min();
-        constexpr auto kMax = std::numeric_limits<int32_t>::max();
-        if (value.is_number_unsigned()) {
-            const auto number = value.get<uint64_t>();
-            if (number > static_cast<uint64_t>(kMax)) return std::nullopt;
-            return static_cast<int32_t>(number);
-        }
-        if (value.is_number_integer()) {
-            const auto number = value.get<int64_t>();
-            if (number < kMin || number > kMax) return std::nullopt;
-            return static_cast<int32_t>(number);
-        }
-        return std::nullopt;
+        int number = 0;
+        if (!ReadInt(value, number)) return std::nullopt;
+        return number;
     }
 
     std::string file_;
