@@ -7,6 +7,7 @@
 #include "engine/animation_loader.h"
 #include "engine/hook_registry.h"
 #include "engine/json_fields.h"
+#include "platform/content_json.h"
 
 namespace tidy {
 
@@ -23,12 +24,23 @@ json ContentLibrary::ReadJson(const std::filesystem::path& rel) const {
     if (!in) throw ContentError(rel.generic_string() + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
+    return ParseContentJson<json>(ss.str(), rel.generic_string());
+}
+
+namespace {
+
+// The last resort at the file's boundary: a library error the checks above missed still becomes
+// our one line naming the file.
+template <class F>
+auto Guarded(const std::string& file, F&& read) {
     try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        throw ContentError(rel.generic_string() + ": not valid JSON (" + e.what() + ")");
+        return read();
+    } catch (const json::exception& e) {
+        throw ContentError(file + ": " + EscapedText(e.what()));
     }
 }
+
+}  // namespace
 
 const json& ContentLibrary::Json(const std::string& rel) {
     auto it = jsonCache_.find(rel);
@@ -56,9 +68,9 @@ bool ContentLibrary::HasScene(const std::string& name) const {
 }
 
 std::vector<SceneNode*> ContentLibrary::InstantiateScene(const std::string& name) {
-    if (!HasScene(name)) throw ContentError("scenes/" + name + ".json: no such scene");
+    if (!HasScene(name)) throw ContentError("scenes/" + EscapedText(name) + ".json: no such scene");
     std::string rel = "scenes/" + name + ".json";
-    return builder_.BuildScene(Json(rel), rel);
+    return Guarded(rel, [&] { return builder_.BuildScene(Json(rel), rel); });
 }
 
 bool ContentLibrary::HasTemplate(const std::string& path) {
@@ -66,7 +78,8 @@ bool ContentLibrary::HasTemplate(const std::string& path) {
 }
 
 SceneNode* ContentLibrary::InstantiateTemplate(const std::string& path, SceneNode* parent) {
-    return builder_.BuildTemplate(path, parent);
+    return Guarded("template " + Quoted(path),
+                   [&] { return builder_.BuildTemplate(path, parent); });
 }
 
 const std::vector<std::string>& ContentLibrary::SortingLayers() {
@@ -80,11 +93,11 @@ const std::vector<std::string>& ContentLibrary::SortingLayers() {
     const json& list = j["sortingLayers"];
     for (size_t i = 0; i < list.size(); ++i) {
         std::string w = "sortingLayers[" + std::to_string(i) + "]";
-        if (!list[i].is_string() || list[i].get<std::string>().empty())
-            ContentFail(kLayersFile, w, "expected a layer name");
-        std::string name = list[i].get<std::string>();
+        std::string name;
+        if (!ReadText(list[i], name) || name.empty())
+            ContentFail(kLayersFile, w, "expected a layer name, got " + FoundValue(list[i]));
         if (std::find(layers.begin(), layers.end(), name) != layers.end())
-            ContentFail(kLayersFile, w, "'" + name + "' is listed twice");
+            ContentFail(kLayersFile, w, Quoted(name) + " is listed twice");
         layers.push_back(name);
     }
     layers_ = std::move(layers);
@@ -105,13 +118,17 @@ void ContentLibrary::LoadArtFolder() {
         json j = ReadJson(rel);
         if (!j.is_object()) ContentFail(rel, "", "expected an object of art entries");
         for (auto& [id, e] : j.items()) {
-            if (!e.is_object()) ContentFail(rel, id, "expected an art recipe object");
+            if (!e.is_object())
+                ContentFail(rel, PathKey("", id),
+                            "expected an art recipe object, got " + FoundValue(e));
             ArtEntry a;
             a.recipe = e;
-            if (!e.contains("units") || !e["units"].is_array() || e["units"].size() != 2 ||
-                !e["units"][0].is_number() || !e["units"][1].is_number())
-                ContentFail(rel, id + ".units", "expected [width, height] in world units");
-            a.units = {e["units"][0].get<float>(), e["units"][1].get<float>()};
+            auto units = e.find("units");
+            if (units == e.end() || !units->is_array() || units->size() != 2 ||
+                !ReadFloat((*units)[0], a.units.x) || !ReadFloat((*units)[1], a.units.y))
+                ContentFail(rel, PathKey(id, "units"),
+                            "expected [width, height] in world units, got " +
+                                (units == e.end() ? std::string("nothing") : FoundValue(*units)));
             a.recipe.erase("units");
             art_[id] = std::move(a);
         }
@@ -130,7 +147,7 @@ bool ContentLibrary::HasArt(const std::string& id) {
 const ArtEntry& ContentLibrary::Art(const std::string& id) {
     LoadArtFolder();
     auto it = art_.find(id);
-    if (it == art_.end()) throw ContentError("art: no picture named '" + id + "'");
+    if (it == art_.end()) throw ContentError("art: no picture named " + Quoted(id));
     return it->second;
 }
 
@@ -145,9 +162,9 @@ std::shared_ptr<const AnimController> ContentLibrary::Animation(const std::strin
     auto it = anims_.find(path);
     if (it != anims_.end()) return it->second;
     if (!IsSafeContentPath(path))
-        throw ContentError("animation path '" + path + "' is not allowed");
+        throw ContentError("animation path " + Quoted(path) + " is not allowed");
     std::string rel = "anim/" + path + ".json";
-    auto c = ReadAnimController(ReadJson(rel), rel);
+    auto c = Guarded(rel, [&] { return ReadAnimController(ReadJson(rel), rel); });
     anims_[path] = c;
     return c;
 }

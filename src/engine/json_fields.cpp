@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/content_json.h"
 #include "platform/ui.h"
 
 namespace tidy {
@@ -24,8 +25,12 @@ std::string JsonTypeName(const json& v) {
 
 std::string TextField(const json& owner, const char* key, const std::string& file,
                       const std::string& where) {
-    if (!owner[key].is_string()) ContentFail(file, where + "." + key, "expected a text");
-    return owner[key].get<std::string>();
+    std::string text;
+    if (!owner.contains(key) || !ReadText(owner[key], text))
+        ContentFail(file, where + "." + key,
+                    "expected a text, got " +
+                        (owner.contains(key) ? FoundValue(owner[key]) : std::string("nothing")));
+    return text;
 }
 
 bool IsSafeContentPath(const std::string& path) {
@@ -34,14 +39,18 @@ bool IsSafeContentPath(const std::string& path) {
 }
 
 bool ReadMsgArg(const json& a, MsgArg& arg) {
-    if (a.is_boolean())
-        arg = a.get<bool>();
-    else if (a.is_number_integer())
-        arg = a.get<int>();
-    else if (a.is_number())
-        arg = a.get<float>();
-    else if (a.is_string())
-        arg = a.get<std::string>();
+    bool b;
+    int i;
+    float f;
+    std::string s;
+    if (ReadBool(a, b))
+        arg = b;
+    else if (ReadInt(a, i))
+        arg = i;
+    else if (!a.is_number_integer() && ReadFloat(a, f))
+        arg = f;
+    else if (ReadText(a, s))
+        arg = s;
     else
         return false;
     return true;
@@ -84,29 +93,25 @@ JsonFields::JsonFields(const json& obj, std::string file, std::string where, Pen
 
 void JsonFields::Field(const char* name, bool& v) {
     if (auto* j = Get(name)) {
-        if (!j->is_boolean()) Bad(name, "true or false", *j);
-        v = j->get<bool>();
+        if (!ReadBool(*j, v)) Bad(name, "true or false", *j);
     }
 }
 
 void JsonFields::Field(const char* name, int& v) {
     if (auto* j = Get(name)) {
-        if (!j->is_number_integer()) Bad(name, "a whole number", *j);
-        v = j->get<int>();
+        if (!ReadInt(*j, v)) Bad(name, "a whole number", *j);
     }
 }
 
 void JsonFields::Field(const char* name, float& v) {
     if (auto* j = Get(name)) {
-        if (!j->is_number()) Bad(name, "a number", *j);
-        v = j->get<float>();
+        if (!ReadFloat(*j, v)) Bad(name, "a number", *j);
     }
 }
 
 void JsonFields::Field(const char* name, std::string& v) {
     if (auto* j = Get(name)) {
-        if (!j->is_string()) Bad(name, "a text", *j);
-        v = j->get<std::string>();
+        if (!ReadText(*j, v)) Bad(name, "a text", *j);
     }
 }
 
@@ -151,18 +156,19 @@ void JsonFields::Field(const char* name, std::vector<std::string>& v) {
         if (!j->is_array()) Bad(name, "a list of texts", *j);
         v.clear();
         for (auto& e : *j) {
-            if (!e.is_string()) Bad(name, "a list of texts", *j);
-            v.push_back(e.get<std::string>());
+            std::string s;
+            if (!ReadText(e, s)) Bad(name, "a list of texts", e);
+            v.push_back(std::move(s));
         }
     }
 }
 
 void JsonFields::Sprite(const char* name, std::string& v) {
     if (auto* j = Get(name)) {
-        if (!j->is_string()) Bad(name, "an art id (text)", *j);
-        std::string id = j->get<std::string>();
+        std::string id;
+        if (!ReadText(*j, id)) Bad(name, "an art id (text)", *j);
         if (!id.empty() && !hasArt_(id))
-            ContentFail(file_, where_ + "." + name, "no art named '" + id + "'");
+            ContentFail(file_, where_ + "." + name, "no art named " + Quoted(id));
         v = id;
     }
 }
@@ -171,11 +177,12 @@ void JsonFields::Enum(const char* name, int& v, const std::vector<std::string>& 
     if (auto* j = Get(name)) {
         std::string all;
         for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
-        if (!j->is_string()) Bad(name, "one of " + all, *j);
-        auto it = std::find(names.begin(), names.end(), j->get<std::string>());
+        std::string text;
+        if (!ReadText(*j, text)) Bad(name, "one of " + all, *j);
+        auto it = std::find(names.begin(), names.end(), text);
         if (it == names.end())
             ContentFail(file_, where_ + "." + name,
-                        "expected one of " + all + ", got '" + j->get<std::string>() + "'");
+                        "expected one of " + all + ", got " + Quoted(text));
         v = static_cast<int>(it - names.begin());
     }
 }
@@ -188,13 +195,13 @@ void JsonFields::Bindings(const char* name, std::vector<ButtonBinding>& v) {
     for (size_t i = 0; i < j->size(); ++i) {
         const json& b = (*j)[i];
         std::string w = where_ + "." + name + "[" + std::to_string(i) + "]";
-        if (!b.is_object()) ContentFail(file_, w, "expected an object {target, op, arg}");
+        if (!b.is_object())
+            ContentFail(file_, w, "expected an object {target, op, arg}, got " + FoundValue(b));
         for (auto& [k, _] : b.items())
             if (k != "target" && k != "op" && k != "arg")
-                ContentFail(file_, w + "." + k, "unknown key");
-        if (!b.contains("op") || !b["op"].is_string() || b["op"].get<std::string>().empty())
+                ContentFail(file_, PathKey(w, k), "unknown key");
+        if (!b.contains("op") || !ReadText(b["op"], v[i].op) || v[i].op.empty())
             ContentFail(file_, w + ".op", "expected the operation name");
-        v[i].op = b["op"].get<std::string>();
         if (!b.contains("target")) ContentFail(file_, w + ".target", "expected \"@path\"");
         refs_.refs.push_back({&v[i].target, RefPath("target", b["target"]), w + ".target"});
         if (b.contains("arg") && !ReadMsgArg(b["arg"], v[i].arg))
@@ -205,7 +212,7 @@ void JsonFields::Bindings(const char* name, std::vector<ButtonBinding>& v) {
 void JsonFields::CheckAllUsed(const std::string& type) const {
     for (auto& [k, _] : obj_.items())
         if (k != "type" && k != "enabled" && !used_.count(k))
-            ContentFail(file_, where_ + "." + k, "unknown field for " + type);
+            ContentFail(file_, PathKey(where_, k), "unknown field for " + type);
 }
 
 const json* JsonFields::Get(const char* name) {
@@ -216,7 +223,10 @@ const json* JsonFields::Get(const char* name) {
 }
 
 void JsonFields::Bad(const char* name, const std::string& expected, const json& got) const {
-    ContentFail(file_, where_ + "." + name, "expected " + expected + ", got " + JsonTypeName(got));
+    // A number is shown as it is: a wrong kind (1.5 for a whole number) or out of range.
+    ContentFail(
+        file_, where_ + "." + name,
+        "expected " + expected + ", got " + (got.is_number() ? got.dump() : JsonTypeName(got)));
 }
 
 std::vector<float> JsonFields::Numbers(const char* name, const json& j, size_t lo,
@@ -226,18 +236,17 @@ std::vector<float> JsonFields::Numbers(const char* name, const json& j, size_t l
             "a list of " + std::to_string(lo) + (lo == hi ? "" : "-" + std::to_string(hi)) +
                 " numbers",
             j);
-    std::vector<float> f;
-    for (auto& e : j) {
-        if (!e.is_number()) Bad(name, "numbers", e);
-        f.push_back(e.get<float>());
-    }
+    std::vector<float> f(j.size());
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!ReadFloat(j[i], f[i])) Bad(name, "numbers", j[i]);
     return f;
 }
 
 Color JsonFields::ParseColor(const char* name, const json& j) const {
     Color c;
-    if (j.is_string()) {
-        if (!ParseHexColor(j.get<std::string>(), c))
+    std::string text;
+    if (ReadText(j, text)) {
+        if (!ParseHexColor(text, c))
             ContentFail(file_, where_ + "." + name, "expected \"#rrggbb\" or \"#rrggbbaa\"");
         return c;
     }
@@ -246,9 +255,10 @@ Color JsonFields::ParseColor(const char* name, const json& j) const {
 }
 
 std::string JsonFields::RefPath(const char* name, const json& j) const {
-    if (!j.is_string() || j.get<std::string>().size() < 2 || j.get<std::string>()[0] != '@')
+    std::string text;
+    if (!ReadText(j, text) || text.size() < 2 || text[0] != '@')
         Bad(name, "a node reference \"@path\"", j);
-    return j.get<std::string>().substr(1);
+    return text.substr(1);
 }
 
 }  // namespace tidy

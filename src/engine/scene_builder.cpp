@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/hook_registry.h"
 #include "engine/json_fields.h"
+#include "platform/content_json.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -60,7 +61,7 @@ std::vector<SceneNode*> SceneBuilder::BuildScene(const json& j, const std::strin
     ctx.file = file;
     for (size_t i = 0; i < j["nodes"].size(); ++i)
         ctx.sceneRoots.push_back(
-            BuildNode(j["nodes"][i], "nodes[" + std::to_string(i) + "]", nullptr, ctx));
+            BuildNode(j["nodes"][i], "nodes[" + std::to_string(i) + "]", nullptr, ctx, 0));
     ResolveRefs(ctx);
     Finish(ctx, ctx.sceneRoots);
     return ctx.sceneRoots;
@@ -73,26 +74,27 @@ bool SceneBuilder::HasTemplate(const std::string& path) {
 }
 
 SceneNode* SceneBuilder::BuildTemplate(const std::string& path, SceneNode* parent) {
-    return BuildTemplate(path, parent, nullptr);
+    return BuildTemplate(path, parent, nullptr, 0);
 }
 
-SceneNode* SceneBuilder::BuildTemplate(const std::string& path, SceneNode* parent, Context* outer) {
+SceneNode* SceneBuilder::BuildTemplate(const std::string& path, SceneNode* parent, Context* outer,
+                                       int depth) {
     if (auto* source = HookRegistry::TemplateSourceFor(path))
         if (auto def = source->resolve(path)) {
             if (!def->object)
-                ContentFail(def->spot.file, def->spot.where, "no template '" + path + "'");
+                ContentFail(def->spot.file, def->spot.where, "no template " + Quoted(path));
             return source->build(path, *def, parent);
         }
     if (!IsSafeContentPath(path) || !HasTemplate(path))
-        throw ContentError("resources/" + path + ".json: no such template");
+        throw ContentError("resources/" + EscapedText(path) + ".json: no such template");
     std::string rel = "resources/" + path + ".json";
     const json& j = content_.Json(rel);
-    if (!j.is_object()) ContentFail(rel, "", "expected a node object");
+    if (!j.is_object()) ContentFail(rel, "", "expected a node object, got " + FoundValue(j));
     Context ctx;
     ctx.file = rel;
     ctx.outer = outer;
     // The template root is built first; its references are resolved relative to it.
-    SceneNode* n = BuildNode(j, "", parent, ctx);
+    SceneNode* n = BuildNode(j, "", parent, ctx, depth);
     ctx.root = n;
     ResolveRefs(ctx);
     Finish(ctx, {n});
@@ -100,46 +102,62 @@ SceneNode* SceneBuilder::BuildTemplate(const std::string& path, SceneNode* paren
 }
 
 SceneNode* SceneBuilder::BuildNode(const json& j, const std::string& where, SceneNode* parent,
-                                   Context& ctx) {
+                                   Context& ctx, int depth) {
     const std::string& file = ctx.file;
-    if (!j.is_object()) ContentFail(file, where, "expected a node object");
+    if (!j.is_object()) ContentFail(file, where, "expected a node object, got " + FoundValue(j));
+    // Children and templates placed in templates both count: a template that places itself
+    // stops here too.
+    if (depth >= kMaxNodeDepth)
+        ContentFail(file, where,
+                    "expected nodes nested at most " + std::to_string(kMaxNodeDepth) +
+                        " deep (children and templates), found deeper");
     static const std::set<std::string> keys{"name",     "active",   "tag",      "layer",
                                             "pos",      "rot",      "scale",    "components",
                                             "children", "template", "generate", "comment"};
     for (auto& [k, _] : j.items())
-        if (!keys.count(k)) ContentFail(file, where + "." + k, "unknown node key");
+        if (!keys.count(k)) ContentFail(file, PathKey(where, k), "unknown node key");
     SceneNode* n = nullptr;
     if (j.contains("template")) {
-        if (!j["template"].is_string())
-            ContentFail(file, where + ".template", "expected a template path");
-        std::string path = j["template"].get<std::string>();
+        std::string path;
+        if (!ReadText(j["template"], path))
+            ContentFail(file, where + ".template",
+                        "expected a template path, got " + FoundValue(j["template"]));
         if (!HasTemplate(path))
-            ContentFail(file, where + ".template", "no template '" + path + "'");
-        n = BuildTemplate(path, parent, &ctx);
+            ContentFail(file, where + ".template", "no template " + Quoted(path));
+        n = BuildTemplate(path, parent, &ctx, depth + 1);
     } else {
-        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
-            ContentFail(file, where + ".name", "expected the node's name");
-        n = Engine::Current().CreateNode(j["name"].get<std::string>(), parent);
+        std::string name;
+        if (!j.contains("name") || !ReadText(j["name"], name) || name.empty())
+            ContentFail(file, where + ".name",
+                        "expected the node's name, got " +
+                            (j.contains("name") ? FoundValue(j["name"]) : "nothing"));
+        n = Engine::Current().CreateNode(name, parent);
     }
     if (j.contains("name")) n->SetName(TextField(j, "name", file, where));
     auto vec = [&](const char* key, Vec3 def) {
         if (!j.contains(key)) return def;
         const json& v = j[key];
-        if (!v.is_array() || v.size() < 2 || v.size() > 3 || !v[0].is_number() ||
-            !v[1].is_number() || (v.size() == 3 && !v[2].is_number()))
-            ContentFail(file, where + "." + key, "expected [x, y] or [x, y, z]");
-        return Vec3{v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : def.z};
+        Vec3 out = def;
+        if (!v.is_array() || v.size() < 2 || v.size() > 3 || !ReadFloat(v[0], out.x) ||
+            !ReadFloat(v[1], out.y) || (v.size() == 3 && !ReadFloat(v[2], out.z)))
+            ContentFail(file, where + "." + key,
+                        "expected [x, y] or [x, y, z] (numbers), got " + FoundValue(v));
+        return out;
     };
     n->SetLocalPosition(vec("pos", n->LocalPosition()));
     n->SetLocalScale(vec("scale", n->LocalScale()));
     if (j.contains("rot")) {
-        if (!j["rot"].is_number()) ContentFail(file, where + ".rot", "expected degrees");
-        n->SetLocalRotation(j["rot"].get<float>());
+        float rot = 0;
+        if (!ReadFloat(j["rot"], rot))
+            ContentFail(file, where + ".rot", "expected degrees, got " + FoundValue(j["rot"]));
+        n->SetLocalRotation(rot);
     }
     if (j.contains("active")) {
-        if (!j["active"].is_boolean())
-            ContentFail(file, where + ".active", "expected true or false");
-        if (!j["active"].get<bool>())
+        bool active = true;
+        if (!ReadBool(j["active"], active))
+            ContentFail(file, where + ".active",
+                        "expected true or false, got " + FoundValue(j["active"]));
+        if (!active)
             n->SetActive(false);
         else if (!n->ActiveSelf())
             ctx.activate.push_back(n);
@@ -150,9 +168,10 @@ SceneNode* SceneBuilder::BuildNode(const json& j, const std::string& where, Scen
     if (j.contains("generate")) Generate(j["generate"], where + ".generate", n, ctx);
     if (j.contains("children")) {
         const json& ch = j["children"];
-        if (!ch.is_array()) ContentFail(file, where + ".children", "expected a list");
+        if (!ch.is_array())
+            ContentFail(file, where + ".children", "expected a list, got " + FoundValue(ch));
         for (size_t i = 0; i < ch.size(); ++i)
-            BuildNode(ch[i], where + ".children[" + std::to_string(i) + "]", n, ctx);
+            BuildNode(ch[i], where + ".children[" + std::to_string(i) + "]", n, ctx, depth + 1);
     }
     return n;
 }
@@ -160,19 +179,26 @@ SceneNode* SceneBuilder::BuildNode(const json& j, const std::string& where, Scen
 void SceneBuilder::AddComponents(const json& cs, const std::string& where, SceneNode* n,
                                  Context& ctx) {
     const std::string& file = ctx.file;
-    if (!cs.is_array()) ContentFail(file, where + ".components", "expected a list");
+    if (!cs.is_array())
+        ContentFail(file, where + ".components", "expected a list, got " + FoundValue(cs));
     for (size_t i = 0; i < cs.size(); ++i) {
         std::string cw = where + ".components[" + std::to_string(i) + "]";
         const json& c = cs[i];
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            ContentFail(file, cw + ".type", "expected the component type");
-        std::string type = c["type"].get<std::string>();
+        std::string type;
+        if (!c.is_object() || !c.contains("type") || !ReadText(c["type"], type))
+            ContentFail(
+                file, cw + ".type",
+                "expected the component type, got " +
+                    (c.is_object() ? (c.contains("type") ? FoundValue(c["type"]) : "nothing")
+                                   : FoundValue(c)));
         auto comp = ComponentFactory::Create(type);
-        if (!comp) ContentFail(file, cw + ".type", "unknown component type '" + type + "'");
+        if (!comp) ContentFail(file, cw + ".type", "unknown component type " + Quoted(type));
         if (c.contains("enabled")) {
-            if (!c["enabled"].is_boolean())
-                ContentFail(file, cw + ".enabled", "expected true or false");
-            comp->SetEnabled(c["enabled"].get<bool>());
+            bool enabled = true;
+            if (!ReadBool(c["enabled"], enabled))
+                ContentFail(file, cw + ".enabled",
+                            "expected true or false, got " + FoundValue(c["enabled"]));
+            comp->SetEnabled(enabled);
         }
         JsonFields f(c, file, cw, ctx.refs,
                      [this](const std::string& id) { return content_.HasArt(id); });
@@ -188,11 +214,12 @@ void SceneBuilder::Generate(const json& g, const std::string& where, SceneNode* 
     std::string known;
     for (auto& k : HookRegistry::GeneratorKinds()) known += (known.empty() ? "" : ", ") + k;
     if (known.empty()) known = "none registered";
-    if (!g.is_object() || !g.contains("kind") || !g["kind"].is_string())
+    std::string kind;
+    if (!g.is_object() || !g.contains("kind") || !ReadText(g["kind"], kind))
         ContentFail(file, where + ".kind", "expected the generator's kind (" + known + ")");
-    std::string kind = g["kind"].get<std::string>();
     const ContentHooks::Generator* gen = HookRegistry::GeneratorFor(kind);
-    if (!gen) ContentFail(file, where + ".kind", "no generator '" + kind + "' (" + known + ")");
+    if (!gen)
+        ContentFail(file, where + ".kind", "no generator " + Quoted(kind) + " (" + known + ")");
     (*gen)(node, g, ContentSpot{file, where});
 }
 
@@ -209,7 +236,7 @@ void SceneBuilder::ResolveRefs(Context& ctx) {
             // Persistent nodes from earlier scenes can be referenced too.
             if (!target) target = FindInRoots(Engine::Current().Roots(), path);
         }
-        if (!target) ContentFail(ctx.file, where, "no node at path '" + path + "'");
+        if (!target) ContentFail(ctx.file, where, "no node at path " + Quoted(path));
         return target;
     };
     for (auto& p : ctx.refs.refs) {

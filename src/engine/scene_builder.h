@@ -23,11 +23,11 @@ class SceneBuilder {
   private:
     struct Context;
     SceneNode* BuildNode(const nlohmann::json& j, const std::string& where, SceneNode* parent,
-                         Context& ctx);
+                         Context& ctx, int depth);
     void Generate(const nlohmann::json& j, const std::string& where, SceneNode* node, Context& ctx);
     void AddComponents(const nlohmann::json& cs, const std::string& where, SceneNode* node,
                        Context& ctx);
-    SceneNode* BuildTemplate(const std::string& path, SceneNode* parent, Context* outer);
+    SceneNode* BuildTemplate(const std::string& path, SceneNode* parent, Context* outer, int depth);
     void ResolveRefs(Context& ctx);
     void Finish(Context& ctx, const std::vector<SceneNode*>& built);
     ContentLibrary& content_;

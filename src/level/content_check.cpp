@@ -7,6 +7,7 @@
 #include "level/room_content_hooks.h"
 #include "level/room_scene.h"
 #include "platform/content_hooks.h"
+#include "platform/content_json.h"
 #include "state/item_names.h"
 #include "state/room_tables.h"
 
@@ -77,7 +78,10 @@ std::vector<std::string> CheckRoomContent(const RoomTables& tables) {
         for (const char* layer : {"ImageBG", "HelpImageBG"}) {
             const nlohmann::json* c =
                 FindJson(nodes, std::string(layer) + "/Room" + std::to_string(k));
-            float pos = c && c->contains("pos") ? (*c)["pos"][1].get<float>() : 0.0f;
+            // The scene's own read has checked "pos" by now; a bad one reads as 0 here.
+            float pos = 0.0f;
+            if (c && c->contains("pos") && (*c)["pos"].is_array() && (*c)["pos"].size() > 1)
+                ReadFloat((*c)["pos"][1], pos);
             if (c && std::abs(pos * 100 - y) > 0.5f)
                 problems.push_back(room + ": " + layer + "/Room" + std::to_string(k) +
                                    " sits at y " + std::to_string(pos * 100) +

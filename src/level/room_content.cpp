@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/content_error.h"
+#include "platform/content_json.h"
 
 namespace tidy {
 
@@ -16,10 +17,10 @@ class Reader {
 
     // "#rrggbb", opaque.
     Color Colour(const json& v, const std::string& where) const {
-        const std::string s = v.is_string() ? v.get<std::string>() : std::string();
-        bool ok = s.size() == 7 && s[0] == '#' &&
+        std::string s;
+        bool ok = ReadText(v, s) && s.size() == 7 && s[0] == '#' &&
                   s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-        if (!ok) Fail(where, "expected a colour \"#rrggbb\"");
+        if (!ok) Fail(where, "expected a colour \"#rrggbb\", got " + FoundValue(v));
         auto channel = [&](size_t i) {
             return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
         };
@@ -30,14 +31,15 @@ class Reader {
         throw ContentError(file_ + ": " + (where.empty() ? "(top)" : where) + ": " + what);
     }
     void Keys(const json& j, const std::string& where, const std::set<std::string>& keys) const {
-        if (!j.is_object()) Fail(where, "expected an object");
+        if (!j.is_object()) Fail(where, "expected an object, got " + FoundValue(j));
         for (auto& [k, _] : j.items())
-            if (!keys.count(k)) Fail(Join(where, k), "unknown key");
+            if (!keys.count(k)) Fail(PathKey(where, k), "unknown key");
     }
     Vec2 Pair(const json& j, const std::string& where, const char* expected) const {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-            Fail(where, std::string("expected ") + expected);
-        return {j[0].get<float>(), j[1].get<float>()};
+        Vec2 v;
+        if (!j.is_array() || j.size() != 2 || !ReadFloat(j[0], v.x) || !ReadFloat(j[1], v.y))
+            Fail(where, std::string("expected ") + expected + ", got " + FoundValue(j));
+        return v;
     }
     Vec2 Aspect(const json& owner, const std::string& where) const {
         if (!owner.contains("aspect")) return {1, 1};
@@ -47,13 +49,17 @@ class Reader {
     }
     const json& Art(const json& owner, const std::string& where) const {
         if (!owner.contains("art") || !owner["art"].is_object())
-            Fail(where + ".art", "expected an art recipe object");
+            Fail(where + ".art",
+                 "expected an art recipe object, got " +
+                     (owner.contains("art") ? FoundValue(owner["art"]) : std::string("nothing")));
         return owner["art"];
     }
     float Number(const json& owner, const char* key, const std::string& where, float def) const {
         if (!owner.contains(key)) return def;
-        if (!owner[key].is_number()) Fail(Join(where, key), "expected a number");
-        return owner[key].get<float>();
+        float v = def;
+        if (!ReadFloat(owner[key], v))
+            Fail(Join(where, key), "expected a number, got " + FoundValue(owner[key]));
+        return v;
     }
     static std::string Join(const std::string& where, const std::string& key) {
         return where.empty() ? key : where + "." + key;
@@ -78,6 +84,15 @@ std::string RoomContent::BackgroundArt(int room) {
 }
 
 RoomContent RoomContent::Parse(const json& j, const std::string& file) {
+    try {
+        return ParseChecked(j, file);
+    } catch (const json::exception& e) {
+        // The last resort: a library error the checks missed is still one line naming the file.
+        throw ContentError(file + ": " + EscapedText(e.what()));
+    }
+}
+
+RoomContent RoomContent::ParseChecked(const json& j, const std::string& file) {
     Reader r(file);
     RoomContent room;
     room.file = file;
@@ -85,7 +100,8 @@ RoomContent RoomContent::Parse(const json& j, const std::string& file) {
     if (j.contains("fill")) room.fill = r.Colour(j["fill"], "fill");
     if (j.contains("background")) {
         const json& bg = j["background"];
-        if (!bg.is_object()) r.Fail("background", "expected an art recipe object");
+        if (!bg.is_object())
+            r.Fail("background", "expected an art recipe object, got " + FoundValue(bg));
         if (bg.contains("size")) {
             room.backgroundSize = r.Pair(bg["size"], "background.size", "[width, height] in px");
             if (room.backgroundSize.x <= 0 || room.backgroundSize.y <= 0)
@@ -96,7 +112,7 @@ RoomContent RoomContent::Parse(const json& j, const std::string& file) {
     if (!j.contains("anchors") || !j["anchors"].is_object())
         r.Fail("anchors", "expected an object of name: [x, y]");
     for (auto& [name, p] : j["anchors"].items())
-        room.anchors[name] = r.Pair(p, "anchors." + name, "[x, y] in picture px");
+        room.anchors[name] = r.Pair(p, PathKey("anchors", name), "[x, y] in picture px");
     if (j.contains("trash")) {
         const json& t = j["trash"];
         r.Keys(t, "trash", {"center", "radius"});
@@ -109,7 +125,7 @@ RoomContent RoomContent::Parse(const json& j, const std::string& file) {
     if (!j.contains("templates") || !j["templates"].is_object())
         r.Fail("templates", "expected an object");
     for (auto& [name, t] : j["templates"].items()) {
-        std::string where = "templates." + name;
+        std::string where = PathKey("templates", name);
         if (!t.is_object()) r.Fail(where + ".art", "expected an art recipe object");
         r.Keys(t, where, {"art", "aspect", "collider", "order", "children"});
         Template tp;
@@ -117,21 +133,20 @@ RoomContent RoomContent::Parse(const json& j, const std::string& file) {
         tp.aspect = r.Aspect(t, where);
         tp.collider = r.Number(t, "collider", where, tp.collider);
         if (t.contains("order")) {
-            if (!t["order"].is_number_integer())
-                r.Fail(where + ".order", "expected a whole number");
-            tp.order = t["order"].get<int>();
+            if (!ReadInt(t["order"], tp.order))
+                r.Fail(where + ".order", "expected a whole number, got " + FoundValue(t["order"]));
         }
         if (t.contains("children")) {
-            if (!t["children"].is_array()) r.Fail(where + ".children", "expected a list");
+            if (!t["children"].is_array())
+                r.Fail(where + ".children", "expected a list, got " + FoundValue(t["children"]));
             for (size_t i = 0; i < t["children"].size(); ++i) {
                 const json& c = t["children"][i];
                 std::string cw = where + ".children[" + std::to_string(i) + "]";
-                if (!c.is_object() || !c.contains("name") || !c["name"].is_string() ||
-                    c["name"].get<std::string>().empty())
+                Child ch;
+                if (!c.is_object() || !c.contains("name") || !ReadText(c["name"], ch.name) ||
+                    ch.name.empty())
                     r.Fail(cw + ".name", "expected a text");
                 r.Keys(c, cw, {"name", "art", "offset", "aspect"});
-                Child ch;
-                ch.name = c["name"].get<std::string>();
                 ch.art = r.Art(c, cw);
                 if (c.contains("offset"))
                     ch.offset = r.Pair(c["offset"], cw + ".offset", "[x, y] in item units");

@@ -60,6 +60,9 @@ class RoomContent {
     // What the camera shows around the picture on screens of another shape ("#rrggbb").
     std::optional<Color> fill;
     std::map<std::string, Template> templates;
+
+  private:
+    static RoomContent ParseChecked(const nlohmann::json& j, const std::string& file);
 };
 
 }  // namespace tidy

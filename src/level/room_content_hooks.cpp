@@ -5,6 +5,7 @@
 #include "items/item.h"
 #include "platform/content_error.h"
 #include "platform/content_hooks.h"
+#include "platform/content_json.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -98,18 +99,17 @@ void AddRoomArt(const ContentHooks::ArtAdder& add) {
 // unless "trash" is false, its trash area on the physics layer "Trash".
 void GenerateRoomAnchors(SceneNode* node, const json& args, const ContentSpot& at) {
     for (auto& [k, _] : args.items())
-        if (k != "kind" && k != "room" && k != "trash") Fail(at, k, "unknown key");
-    if (!args.contains("room") || !args["room"].is_number_integer())
+        if (k != "kind" && k != "room" && k != "trash") Fail(at, EscapedText(k), "unknown key");
+    int n = 0;
+    if (!args.contains("room") || !ReadInt(args["room"], n))
         Fail(at, "room", "expected the room number");
-    int n = args["room"].get<int>();
     if (!IsRoom(n))
         Fail(at, "room",
              "expected " + std::to_string(RoomContent::kFirstRoom) + " to " +
                  std::to_string(RoomContent::kLastRoom));
     bool trash = true;
     if (args.contains("trash")) {
-        if (!args["trash"].is_boolean()) Fail(at, "trash", "expected true or false");
-        trash = args["trash"].get<bool>();
+        if (!ReadBool(args["trash"], trash)) Fail(at, "trash", "expected true or false");
     }
     const RoomContent& r = LoadedRoom(n);
     for (auto& [name, p] : r.anchors) {

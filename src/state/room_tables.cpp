@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/content_json.h"
 #include "state/content_error.h"
 #include "state/item_names.h"
 
@@ -76,7 +77,7 @@ std::string Describe(const Json& value) {
     return text;
 }
 
-std::string Quoted(std::string_view text) {
+std::string QuotedKey(std::string_view text) {
     return Describe(Json(std::string(text)));
 }
 
@@ -100,71 +101,6 @@ bool IsValidKey(std::string_view key) {
     return !number.empty() && std::all_of(number.begin(), number.end(), isDigit);
 }
 
-// The JSON library keeps the last of two equal member names without a word. A doubled field
-// would silently drop a value from the tables, so the parse refuses it, naming where it is.
-class DuplicateMemberGuard {
-  public:
-    explicit DuplicateMemberGuard(const std::string& file) : file_(file) {}
-
-    bool OnEvent(Json::parse_event_t event, const Json& parsed) {
-        using Event = Json::parse_event_t;
-        switch (event) {
-            case Event::object_start:
-                stack_.push_back(Frame{false, 0, {}, {}});
-                break;
-            case Event::array_start:
-                stack_.push_back(Frame{true, 0, {}, {}});
-                break;
-            case Event::key: {
-                Frame& top = stack_.back();
-                top.key = parsed.get<std::string>();
-                if (!top.seen.insert(top.key).second) {
-                    throw ContentError(file_ + ": " + Path() +
-                                       ": field given twice; expected each field once");
-                }
-                break;
-            }
-            case Event::object_end:
-            case Event::array_end:
-                stack_.pop_back();
-                ElementDone();
-                break;
-            case Event::value:
-                ElementDone();
-                break;
-        }
-        return true;
-    }
-
-  private:
-    struct Frame {
-        bool isArray;
-        std::size_t index;
-        std::string key;
-        std::set<std::string> seen;
-    };
-
-    void ElementDone() {
-        if (!stack_.empty() && stack_.back().isArray) ++stack_.back().index;
-    }
-
-    std::string Path() const {
-        std::string path;
-        for (const Frame& frame : stack_) {
-            if (frame.isArray) {
-                path += "[" + std::to_string(frame.index) + "]";
-            } else {
-                if (!path.empty()) path += ".";
-                path += frame.key;
-            }
-        }
-        return path;
-    }
-
-    std::string file_;
-    std::vector<Frame> stack_;
-};
-
 class Loader {
   public:
     using Rooms = std::array<std::vector<RoomTables::Row>, RoomTables::kRoomCount>;
@@ -177,7 +113,7 @@ class Loader {
             Fail("top level", Expected("an object {\"rooms\": [...]}", doc));
         }
         for (const auto& [name, value] : doc.items()) {
-            if (name != "rooms") Fail(name, "unknown field; expected only \"rooms\"");
+            if (name != "rooms") Fail(PathKey("", name), "unknown field; expected only \"rooms\"");
         }
         const auto rooms = doc.find("rooms");
         if (rooms == doc.end()) {
@@ -219,28 +155,21 @@ class Loader {
         return "expected " + what + ", found " + Describe(found);
     }
 
+    // The JSON library keeps the last of two equal member names without a word. A doubled field
+    // would silently drop a value from the tables, so the parse refuses it, naming where it is.
     Json Parse(std::string_view text) const {
-        DuplicateMemberGuard guard(file_);
-        try {
-            return Json::parse(text.begin(), text.end(),
-                               [&guard](int, Json::parse_event_t event, Json& parsed) {
-                                   return guard.OnEvent(event, parsed);
-                               });
-        } catch (const Json::parse_error& error) {
-            // Drop the library's "[json.exception.parse_error.101] " tag; keep its position.
-            std::string message = error.what();
-            if (const auto tagEnd = message.find("] ");
-                message.starts_with("[json.") && tagEnd != std::string::npos) {
-                message.erase(0, tagEnd + 2);
-            }
-            throw ContentError(file_ + ": not valid JSON: " + message);
-        }
+        return ParseContentJson<Json>(
+            text, file_,
+            [this](const std::string& path, const std::string& key, std::set<std::string>& seen) {
+                if (!seen.insert(key).second)
+                    Fail(path, "field given twice; expected each field once");
+            });
     }
 
     void CheckFields(const Json& object, const std::string& path, auto allowed) const {
         for (const auto& [name, value] : object.items()) {
             if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
-                Fail(path + "." + name, "unknown field; expected one of " + JoinNames(allowed));
+                Fail(PathKey(path, name), "unknown field; expected one of " + JoinNames(allowed));
             }
         }
     }
@@ -274,7 +203,7 @@ class Loader {
             RoomTables::Row row = LoadRow((*rows)[i], rowPath);
             const auto [it, added] = rowOfKey.emplace(row.key, i);
             if (!added) {
-                Fail(rowPath + ".key", Quoted(row.key) + " is also rows[" +
+                Fail(rowPath + ".key", QuotedKey(row.key) + " is also rows[" +
                                            std::to_string(it->second) +
                                            "]; expected keys unique within a room");
             }
@@ -292,7 +221,7 @@ class Loader {
         bool hasKey = false;
         bool hasStartAnchors = false;
         for (const auto& [name, value] : row.items()) {
-            const std::string at = path + "." + name;
+            const std::string at = PathKey(path, name);
             if (name == "key") {
                 const std::string& key = Text(value, at);
                 if (!IsValidKey(key)) {
@@ -338,8 +267,8 @@ class Loader {
             } else if (name == "ITEM_HOLDER") {
                 d.ITEM_HOLDER = Text(value, at);
             } else if (name == "DESTROY_WITH_I_H") {
-                if (!value.is_boolean()) Fail(at, Expected("true or false", value));
-                d.DESTROY_WITH_I_H = value.get<bool>();
+                if (!ReadBool(value, d.DESTROY_WITH_I_H))
+                    Fail(at, Expected("true or false", value));
             } else if (name == "ITEMS_LIST") {
                 d.ITEMS_LIST = Text(value, at);
             } else if (name == "END_POS_ANCHOR2") {
@@ -379,19 +308,9 @@ class Loader {
     }
 
     static std::optional<int32_t> ToInt32(const Json& value) {
-        constexpr auto kMin = std::numeric_limits<int32_t>::min();
-        constexpr auto kMax = std::numeric_limits<int32_t>::max();
-        if (value.is_number_unsigned()) {
-            const auto number = value.get<uint64_t>();
-            if (number > static_cast<uint64_t>(kMax)) return std::nullopt;
-            return static_cast<int32_t>(number);
-        }
-        if (value.is_number_integer()) {
-            const auto number = value.get<int64_t>();
-            if (number < kMin || number > kMax) return std::nullopt;
-            return static_cast<int32_t>(number);
-        }
-        return std::nullopt;
+        int number = 0;
+        if (!ReadInt(value, number)) return std::nullopt;
+        return number;
     }
 
     std::string file_;

@@ -45,20 +45,38 @@ struct BadCase {
     const char* text;
     const char* expect;            // part of the one error line
     const char* layers = nullptr;  // the layers file instead of the game's ("" = none)
+    // Instead of `text`: nodes nested this many levels deep, or for a negative number a list
+    // of lists that deep.
+    int nest = 0;
 };
+
+std::string Nested(int depth) {
+    std::string text = R"({"nodes":[)";
+    if (depth < 0) return text + std::string(-depth, '[') + std::string(-depth, ']') + "]}";
+    for (int i = 0; i < depth; ++i) text += R"({"name":"N","children":[)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
 
 class BadContent : public EngineTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadContent, OneClearLine) {
     const BadCase& c = GetParam();
-    Write(c.file, c.text);
+    Write(c.file, c.text ? c.text : Nested(c.nest));
     if (c.layers && !*c.layers)
         std::filesystem::remove(dir / "content" / "layers.json");
     else if (c.layers)
         Write("layers.json", c.layers);
     Start();
+    // Each reader by the folder of its file.
+    const std::string file = c.file;
     try {
-        engine->Content().InstantiateScene("Bad");
+        if (file.rfind("anim/", 0) == 0)
+            engine->Content().Animation("Bad");
+        else if (file.rfind("resources/", 0) == 0)
+            engine->Content().InstantiateTemplate("Bad", nullptr);
+        else
+            engine->Content().InstantiateScene("Bad");
         FAIL() << "no error for " << c.name;
     } catch (const ContentError& e) {
         std::string what = e.what();
@@ -133,7 +151,73 @@ INSTANTIATE_TEST_SUITE_P(
                 "nodes[0].generate.kind: no generator 'shelves'"},
         BadCase{"generator without kind", "scenes/Bad.json",
                 R"({"nodes":[{"name":"A","generate":"shelves"}]})",
-                "nodes[0].generate.kind: expected the generator's kind"}),
+                "nodes[0].generate.kind: expected the generator's kind"},
+        // Numbers beyond range, wrong types and what was found.
+        BadCase{"number beyond a double", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","pos":[1e400, 0]}]})",
+                "scenes/Bad.json: nodes[0].pos[0]: expected a number within range, found 1e400"},
+        BadCase{"rotation beyond a float", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","rot":1e300}]})",
+                "scenes/Bad.json: nodes[0].rot: expected degrees, got 1e+300"},
+        BadCase{"tag a number", "scenes/Bad.json", R"({"nodes":[{"name":"A","tag":5}]})",
+                "scenes/Bad.json: nodes[0].tag: expected a text, got 5"},
+        BadCase{"pos of texts", "scenes/Bad.json", R"({"nodes":[{"name":"A","pos":["1","2"]}]})",
+                "nodes[0].pos: expected [x, y] or [x, y, z] (numbers), got a list of 2"},
+        BadCase{"whole number beyond int", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"Text","fontSize":3000000000}]}]})",
+                "nodes[0].components[0].fontSize: expected a whole number, got 3000000000"},
+        BadCase{
+            "vector of one number", "scenes/Bad.json",
+            R"({"nodes":[{"name":"A","components":[{"type":"RectTransform","sizeDelta":[1]}]}]})",
+            "nodes[0].components[0].sizeDelta: expected a list of 2 numbers, got a list"},
+        BadCase{"colour of two numbers", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","components":[{"type":"Image","color":[1,1]}]}]})",
+                "nodes[0].components[0].color: expected a list of 3-4 numbers, got a list"},
+        // Nesting: node trees and the document itself.
+        BadCase{"children nested too deep", "scenes/Bad.json", nullptr,
+                "expected nodes nested at most 64 deep", nullptr, 100},
+        BadCase{"children nested 8000 deep", "scenes/Bad.json", nullptr,
+                "scenes/Bad.json: nodes[0]", nullptr, 8000},
+        BadCase{"lists nested 100000 deep", "scenes/Bad.json", nullptr,
+                "expected lists and objects nested at most 256 deep", nullptr, -100000},
+        // Text from the file is escaped in the line.
+        BadCase{"key with a newline", "scenes/Bad.json", R"({"nodes":[{"name":"A","co\nl":1}]})",
+                "nodes[0].co\\nl: unknown node key"},
+        BadCase{
+            "art id with terminal controls", "scenes/Bad.json",
+            R"({"nodes":[{"name":"A","components":[{"type":"Image","sprite":"\u001b[2J\u0007"}]}]})",
+            "sprite: no art named '\\x1b[2J\\x07'"},
+        // Templates.
+        BadCase{"template name a number", "resources/Bad.json", R"({"name":5})",
+                "resources/Bad.json: .name: expected the node's name, got 5"},
+        BadCase{"template placing itself", "resources/Bad.json",
+                R"({"name":"A","children":[{"template":"Bad"}]})",
+                "resources/Bad.json: (top): expected nodes nested at most 64 deep"},
+        // Animations.
+        BadCase{"transition to a number", "anim/Bad.json",
+                R"({"states":{"A":{"length":1}},"transitions":[{"to":5,"trigger":"t"}]})",
+                "anim/Bad.json: transitions[0].to: expected a text, got 5"},
+        BadCase{"transition bool a number", "anim/Bad.json",
+                R"({"states":{"A":{"length":1}},"transitions":[{"to":"A","bool":1}]})",
+                "anim/Bad.json: transitions[0].bool: expected a text, got 1"},
+        BadCase{"loop a text", "anim/Bad.json", R"({"states":{"A":{"length":1,"loop":"yes"}}})",
+                "anim/Bad.json: states.A.loop: expected true or false, got the text 'yes'"},
+        BadCase{"tracks an object", "anim/Bad.json",
+                R"({"states":{"A":{"length":1,"tracks":{"pos":1}}}})",
+                "anim/Bad.json: states.A.tracks: expected a list, got an object"},
+        BadCase{
+            "key time a text", "anim/Bad.json",
+            R"({"states":{"A":{"length":1,"tracks":[{"property":"pos","keys":[["0",1]]}]}}})",
+            "anim/Bad.json: states.A.tracks[0].keys[0][0]: expected a number, got the text '0'"},
+        BadCase{"length beyond a double", "anim/Bad.json", R"({"states":{"A":{"length":1e400}}})",
+                "anim/Bad.json: states.A.length: expected a number within range, found 1e400"},
+        BadCase{"state name with a newline", "anim/Bad.json",
+                R"({"states":{"A\nB":{"length":"x"}}})",
+                "anim/Bad.json: states.A\\nB.length: expected seconds, got the text 'x'"},
+        BadCase{
+            "unknown transition key", "anim/Bad.json",
+            R"({"states":{"A":{"length":1}},"transitions":[{"to":"A","trigger":"t","when":1}]})",
+            "anim/Bad.json: transitions[0].when: unknown key"}),
     [](const ::testing::TestParamInfo<BadCase>& i) {
         std::string n = i.param.name;
         for (auto& ch : n)

@@ -67,13 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadRoom{"NoAnchors", R"({"templates": {}})",
                 "rooms/room1.json: anchors: expected an object of name: [x, y]"},
         BadRoom{"AnchorNotAPoint", R"({"anchors": {"A1": [1]}, "templates": {}})",
-                "rooms/room1.json: anchors.A1: expected [x, y] in picture px"},
+                "rooms/room1.json: anchors.A1: expected [x, y] in picture px, got a list of 1"},
         BadRoom{"UnknownTopKey", R"({"anchor": {}, "anchors": {}, "templates": {}})",
                 "rooms/room1.json: anchor: unknown key"},
         BadRoom{"TrashWithoutCentre", R"({"anchors": {}, "trash": {"radius": 5}, "templates": {}})",
                 "rooms/room1.json: trash.center: expected [x, y]"},
         BadRoom{"TemplateWithoutArt", R"({"anchors": {}, "templates": {"Cup": {"order": 1}}})",
-                "rooms/room1.json: templates.Cup.art: expected an art recipe object"},
+                "rooms/room1.json: templates.Cup.art: expected an art recipe object, got nothing"},
         BadRoom{"FlatAspect",
                 R"({"anchors": {}, "templates": {"Cup": {"art": {}, "aspect": [1, 0]}}})",
                 "rooms/room1.json: templates.Cup.aspect: expected [width, height] above 0"},
@@ -82,7 +82,43 @@ INSTANTIATE_TEST_SUITE_P(
                 "rooms/room1.json: templates.Cup.colider: unknown key"},
         BadRoom{"ChildWithoutName",
                 R"({"anchors": {}, "templates": {"Cup": {"art": {}, "children": [{"art": {}}]}}})",
-                "rooms/room1.json: templates.Cup.children[0].name: expected a text"}),
+                "rooms/room1.json: templates.Cup.children[0].name: expected a text"},
+        // Arrays of fixed length, wrong types and numbers beyond range.
+        BadRoom{"SizeOfOneNumber",
+                R"({"background": {"size": [5]}, "anchors": {}, "templates": {}})",
+                "rooms/room1.json: background.size: expected [width, height] in px, got a list "
+                "of 1"},
+        BadRoom{"SizeOfTexts",
+                R"({"background": {"size": ["a", "b"]}, "anchors": {}, "templates": {}})",
+                "rooms/room1.json: background.size: expected [width, height] in px, got a list "
+                "of 2"},
+        BadRoom{"EmptyChildOffset",
+                R"({"anchors": {}, "templates": {"Cup": {"art": {}, "children": [)"
+                R"({"name": "Lid", "art": {}, "offset": []}]}}})",
+                "rooms/room1.json: templates.Cup.children[0].offset: expected [x, y] in item "
+                "units, got a list of 0"},
+        BadRoom{"ChildOffsetOfOneNumber",
+                R"({"anchors": {}, "templates": {"Cup": {"art": {}, "children": [)"
+                R"({"name": "Lid", "art": {}, "offset": [3]}]}}})",
+                "rooms/room1.json: templates.Cup.children[0].offset: expected [x, y] in item "
+                "units, got a list of 1"},
+        BadRoom{"OrderAsText",
+                R"({"anchors": {}, "templates": {"Cup": {"art": {}, "order": "front"}}})",
+                "rooms/room1.json: templates.Cup.order: expected a whole number, got the text "
+                "'front'"},
+        BadRoom{"OrderBeyondInt",
+                R"({"anchors": {}, "templates": {"Cup": {"art": {}, "order": 3000000000}}})",
+                "rooms/room1.json: templates.Cup.order: expected a whole number, got 3000000000"},
+        BadRoom{"RadiusBeyondFloat",
+                R"({"anchors": {}, "trash": {"center": [1, 1], "radius": 1e300}, "templates": {}})",
+                "rooms/room1.json: trash.radius: expected a number, got 1e+300"},
+        BadRoom{"FillAsNumber", R"({"fill": 5, "anchors": {}, "templates": {}})",
+                "rooms/room1.json: fill: expected a colour \"#rrggbb\", got 5"},
+        // Keys from the file are escaped: the line stays one line and inert.
+        BadRoom{"AnchorNameWithNewlineAndEscape",
+                R"({"anchors": {"A\n\u001b[2J": [1]}, "templates": {}})",
+                "rooms/room1.json: anchors.A\\n\\x1b[2J: expected [x, y] in picture px, got a "
+                "list of 1"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // A small content folder with one room, a scene that generates it and the game's hooks.
@@ -137,6 +173,19 @@ TEST_F(RoomHooks, GenerateTheAnchorsAndTrashAndBuildItems) {
     EXPECT_FALSE(engine->Content().HasTemplate("Items/Room1/Plate"));
     EXPECT_FALSE(engine->Content().HasTemplate("Items/Room9/Cup"));
     EXPECT_TRUE(engine->Content().HasArt("BGCompressed/Room1"));
+}
+
+// The room file's own parse: a number no double holds names the file and its JSON path.
+TEST_F(RoomHooks, AnUnreadableNumberNamesTheRoomFileAndPath) {
+    Write("rooms/room1.json", R"({"anchors": {"A1": [1e400, 1]}, "templates": {}})");
+    try {
+        Build(R"({"kind": "roomAnchors", "room": 1})");
+        FAIL() << "no error";
+    } catch (const ContentError& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "rooms/room1.json: anchors.A1[0]: expected a number within range, found 1e400");
+    }
 }
 
 TEST_F(RoomHooks, LeaveTheTrashOutWhenAsked) {

@@ -176,6 +176,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "found null"},
         BadCase{"TemplateWithoutAlternative", WithRow(R"(,"PREFAB2":"Cactus")"),
                 "rooms[0].rows[0].PREFAB2", "1 template name(s) for 0"},
+        BadCase{"NumberBeyondDouble", WithRow(R"(,"END_ROT":1e400)"), "rooms[0].rows[0].END_ROT",
+                "expected a number within range, found 1e400"},
+        BadCase{"NestedTooDeep", R"({"rooms":)" + std::string(100000, '['),
+                "rooms" +
+                    [] {
+                        std::string p;
+                        for (int i = 0; i < 255; ++i) p += "[0]";
+                        return p;
+                    }(),
+                "nested at most 256 deep"},
+        BadCase{"FieldNameWithNewline", WithRow(R"(,"SCA\nLE":1)"), "rooms[0].rows[0].SCA\\nLE",
+                "unknown field"},
         BadCase{"TwoAlternativesOneTemplate",
                 WithRow(R"(,"END_POS_ANCHOR2":"E2;E3","PREFAB2":"Cactus")"),
                 "rooms[0].rows[0].PREFAB2", "1 template name(s) for 2"}),
