@@ -257,7 +257,8 @@ TEST(ScriptLoad, OnlyReadableRegularFilesAreScripts) {
     for (const Case& c : cases) {
         try {
             Script::Load(c.file);
-            ADD_FAILURE() << "no error for " << c.file;
+            // Stop here: a reader that takes the folder would hang on the FIFO or the device.
+            FAIL() << "no error for " << c.file;
         } catch (const ScriptError& e) {
             std::string what = e.what();
             EXPECT_EQ(what.rfind(c.error, 0), 0u) << what;
