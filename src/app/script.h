@@ -7,7 +7,8 @@
 //   drag X1 Y1 X2 Y2 [SECONDS]                  drag-node PATH X Y [SECONDS]
 //   drag-node PATH PATH2 [SECONDS]              back    pause    resume    quit
 //   dump [FILE]           expect KEY VALUE      screenshot FILE
-//   call PATH OP [ARG]    (a named message to a node; ARG true/false, a number or text)
+//   call PATH OP [ARG]    (a named message to a node, which must have the operation; ARG
+//                          true/false, a whole number that fits an int, a number or text)
 //   set-key KEY VALUE     (a whole number, else a text, into the settings store, saved at once)
 //   load SCENE [ROOM]     (loads a scene as --scene and --room do; ROOM 1 to 8)
 #pragma once
