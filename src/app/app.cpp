@@ -6,10 +6,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <future>
 #include <iostream>
-#include <sstream>
 
 #include "app/script.h"
 #include "app/script_runner.h"
@@ -51,15 +49,6 @@ std::filesystem::path ContentDir() {
 #else
     return "content";
 #endif
-}
-
-std::string ReadScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScriptError("script " + file.string() + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) throw ScriptError("script " + file.string() + ": cannot be read");
-    return s.str();
 }
 
 }  // namespace
@@ -126,8 +115,7 @@ bool App::Screenshot(const std::string& file) {
 
 int App::Run() {
     std::optional<Script> script;
-    if (!options_.script.empty())
-        script = Script::Parse(ReadScript(options_.script), options_.script.string());
+    if (!options_.script.empty()) script = Script::Load(options_.script);
 
     const std::filesystem::path content = ContentDir();
     if (!std::filesystem::is_directory(content))

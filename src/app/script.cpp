@@ -1,9 +1,14 @@
 #include "app/script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
+#include <sstream>
 
 namespace tidy {
 
@@ -92,20 +97,38 @@ std::optional<double> Number(const Token& t) {
     return v;
 }
 
+std::string Shown(const std::string& text) {
+    return Script::Shown(text);
+}
+
+// Longer than any real wait, and short enough that its frame count fits a long.
+constexpr double kMaxSeconds = 1e9;
+
 double Seconds(const Token& t, const char* what) {
     auto v = Number(t);
     if (!v || *v < 0)
         throw LineError{std::string(what) + ": expected seconds (a number, 0 or more), got '" +
-                        t.text + "'"};
+                        Shown(t.text) + "'"};
+    if (*v > kMaxSeconds)
+        throw LineError{std::string(what) + ": " + Shown(t.text) +
+                        " seconds is out of range (at most 1000000000)"};
     return *v;
+}
+
+// A number beyond a float's range is a mistake in the script, not an infinity.
+float ToFloat(double v, const Token& t, const char* what) {
+    if (std::fabs(v) > std::numeric_limits<float>::max())
+        throw LineError{std::string(what) + ": the number '" + Shown(t.text) +
+                        "' is out of range for a float"};
+    return static_cast<float>(v);
 }
 
 Vec2 Point(const Token& x, const Token& y, const char* what) {
     auto vx = Number(x), vy = Number(y);
     if (!vx || !vy)
-        throw LineError{std::string(what) + ": expected X Y in reference pixels, got '" + x.text +
-                        " " + y.text + "'"};
-    return {static_cast<float>(*vx), static_cast<float>(*vy)};
+        throw LineError{std::string(what) + ": expected X Y in reference pixels, got '" +
+                        Shown(x.text) + " " + Shown(y.text) + "'"};
+    return {ToFloat(*vx, x, what), ToFloat(*vy, y, what)};
 }
 
 // A whole number that fits an int, as the settings store keeps it.
@@ -160,7 +183,8 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
     for (Token w; (!expect || t.size() < 2) && words.Next(w);) t.push_back(std::move(w));
     if (expect) rest = words.Rest();
     auto it = Names().find(t[0].text);
-    if (t[0].quoted || it == Names().end()) throw LineError{"unknown command '" + t[0].text + "'"};
+    if (t[0].quoted || it == Names().end())
+        throw LineError{"unknown command '" + Shown(t[0].text) + "'"};
     Script::Command c{};
     c.kind = it->second;
     const size_t args = t.size() - 1;
@@ -177,7 +201,8 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
             const std::string& s = t[1].text;
             auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
             if (t[1].quoted || ec != std::errc() || p != s.data() + s.size() || n < 0)
-                throw LineError{"frames: expected a whole number 0 or more, got '" + s + "'"};
+                throw LineError{"frames: expected a whole number 0 or more, got '" + Shown(s) +
+                                "'"};
             c.frames = n;
             break;
         }
@@ -237,7 +262,7 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
                 for (int i = 3; i <= 5; ++i) {
                     auto n = t[i].quoted ? std::nullopt : Number(t[i]);
                     if (!n) throw usage("call PATH OP [ARG]");
-                    c.value.push_back(static_cast<float>(*n));
+                    c.value.push_back(ToFloat(*n, t[i], "call"));
                 }
             }
             if (args == 3) {
@@ -246,10 +271,15 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
                     c.value = a.text == "true";
                 } else if (auto n = a.quoted ? std::nullopt : Number(a)) {
                     bool whole = a.text.find_first_of(".eE") == std::string::npos;
-                    if (whole)
-                        c.value = static_cast<int>(*n);
-                    else
-                        c.value = static_cast<float>(*n);
+                    if (!whole) {
+                        c.value = ToFloat(*n, a, "call");
+                    } else if (auto i = WholeNumber(a)) {
+                        c.value = *i;
+                    } else {
+                        // Operations take an int; a bigger whole number has no int to become.
+                        throw LineError{"call: the whole number '" + Shown(a.text) +
+                                        "' is out of range (-2147483648 to 2147483647)"};
+                    }
                 } else {
                     c.value = a.text;
                 }
@@ -270,7 +300,8 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
             if (args == 2) {
                 auto n = WholeNumber(t[2]);
                 if (!n || *n < 1 || *n > 8)
-                    throw LineError{"load: expected a room from 1 to 8, got '" + t[2].text + "'"};
+                    throw LineError{"load: expected a room from 1 to 8, got '" + Shown(t[2].text) +
+                                    "'"};
                 c.room = *n;
             }
             break;
@@ -287,6 +318,43 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
 }
 
 }  // namespace
+
+std::string Script::Shown(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b == 0x7f) {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xf];
+        } else if (ch == '\\') {
+            out += "\\\\";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+Script Script::Load(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    auto fail = [&](const std::string& why) { return ScriptError("script " + name + ": " + why); };
+    // A folder opens as an empty stream and a FIFO or a device never ends: only a regular file
+    // is a script.
+    std::error_code ec;
+    std::filesystem::file_status st = std::filesystem::status(file, ec);
+    if (ec) throw fail("cannot be read (" + ec.message() + ")");
+    if (std::filesystem::is_directory(st)) throw fail("is a folder, not a script file");
+    if (!std::filesystem::is_regular_file(st)) throw fail("is not a regular file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw fail("cannot be read");
+    return Parse(text.str(), name);
+}
 
 Script Script::Parse(std::string_view text, const std::string& fileName) {
     Script s;

@@ -7,10 +7,12 @@
 //   drag X1 Y1 X2 Y2 [SECONDS]                  drag-node PATH X Y [SECONDS]
 //   drag-node PATH PATH2 [SECONDS]              back    pause    resume    quit
 //   dump [FILE]           expect KEY VALUE      screenshot FILE
-//   call PATH OP [ARG]    (a named message to a node; ARG true/false, a number or text)
+//   call PATH OP [ARG]    (a named message to a node, which must have the operation; ARG
+//                          true/false, a whole number that fits an int, a number or text)
 //   set-key KEY VALUE     (a whole number, else a text, into the settings store, saved at once)
 //   load SCENE [ROOM]     (loads a scene as --scene and --room do; ROOM 1 to 8)
 #pragma once
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -67,6 +69,12 @@ class Script {
 
     // Throws ScriptError for the first bad line.
     static Script Parse(std::string_view text, const std::string& fileName);
+    // Reads and parses a script file; throws ScriptError when it is not a readable regular file.
+    static Script Load(const std::filesystem::path& file);
+
+    // Script text as an error message shows it: control bytes (a newline, ESC, BEL) as \xNN and
+    // a backslash doubled, so a message stays one line and cannot drive the terminal.
+    static std::string Shown(std::string_view text);
 
     const std::string& FileName() const { return fileName_; }
     const std::vector<Command>& Commands() const { return commands_; }

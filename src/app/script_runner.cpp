@@ -8,6 +8,7 @@
 
 #include "diagnostics/state_dump.h"
 #include "engine/engine.h"
+#include "platform/messages.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"
@@ -22,6 +23,11 @@ constexpr double kFramesPerSecond = 60;
 
 long FramesFor(double seconds) {
     return std::lround(seconds * kFramesPerSecond);
+}
+
+// A node path or a name from the script, quoted for a message.
+std::string Quoted(const std::string& text) {
+    return "'" + Script::Shown(text) + "'";
 }
 }  // namespace
 
@@ -71,7 +77,8 @@ void ScriptRunner::WriteDump(const Script::Command& c) {
     if (f) f << text;
     if (f) f.flush();
     if (!f)
-        throw std::runtime_error("dump: cannot write '" + c.file + "': " + std::strerror(errno));
+        throw std::runtime_error("dump: cannot write " + Quoted(c.file) + ": " +
+                                 std::strerror(errno));
 }
 
 ScriptRunner::Next ScriptRunner::BeforeFrame() {
@@ -104,7 +111,7 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
                 if (first) {
                     if (c.kind == Kind::kTapNode) {
                         if (!NodePoint(c.path, a_))
-                            return Fail(c, "tap-node: no active node '" + c.path + "'", 2);
+                            return Fail(c, "tap-node: no active node " + Quoted(c.path), 2);
                     } else {
                         a_ = ToScreen(c.from, engine_.ScreenWidth(), engine_.ScreenHeight(),
                                       engine_.ViewHeight());
@@ -124,10 +131,10 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
                     const float v = engine_.ViewHeight();
                     if (c.kind == Kind::kDragNode) {
                         if (!NodePoint(c.path, a_))
-                            return Fail(c, "drag-node: no active node '" + c.path + "'", 2);
+                            return Fail(c, "drag-node: no active node " + Quoted(c.path), 2);
                         if (!c.path2.empty()) {
                             if (!NodePoint(c.path2, b_))
-                                return Fail(c, "drag-node: no active node '" + c.path2 + "'", 2);
+                                return Fail(c, "drag-node: no active node " + Quoted(c.path2), 2);
                         } else {
                             b_ = ToScreen(c.to, w, h, v);
                         }
@@ -152,7 +159,12 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
 
             case Kind::kCall: {
                 SceneNode* target = Scene::Find(c.path);
-                if (!target) return Fail(c, "call: no active node '" + c.path + "'", 2);
+                if (!target) return Fail(c, "call: no active node " + Quoted(c.path), 2);
+                // A misspelt operation would otherwise pass without doing anything.
+                if (!HasOperation(target, c.key))
+                    return Fail(
+                        c, "call: node " + Quoted(c.path) + " has no operation " + Quoted(c.key),
+                        2);
                 MsgArg arg;
                 if (c.value.is_boolean())
                     arg = c.value.get<bool>();
@@ -183,7 +195,7 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
 
             case Kind::kLoad:
                 if (!engine_.HasScene(c.key))
-                    return Fail(c, "load: no scene named '" + c.key + "'", 2);
+                    return Fail(c, "load: no scene named " + Quoted(c.key), 2);
                 if (c.room && chooseRoom_) chooseRoom_(c.room);
                 // Applied at the end of the next frame, as any load is.
                 engine_.RequestLoad(c.key, false);
@@ -218,9 +230,10 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
             case Kind::kExpect: {
                 nlohmann::json actual = StateDump::Lookup(StateDump::Collect(), c.key);
                 if (actual != c.value) {
-                    err_ << "expect failed at line " << c.line << ": " << c.key << " is "
+                    err_ << "expect failed at line " << c.line << ": " << Script::Shown(c.key)
+                         << " is "
                          << actual.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                         << ", expected " << c.valueText << std::endl;
+                         << ", expected " << Script::Shown(c.valueText) << std::endl;
                     exitCode_ = 1;
                     return Next::kFail;
                 }

@@ -15,6 +15,13 @@ void SendMessage(SceneNode* node, const std::string& op, const MsgArg& arg) {
     for (Component* c : comps) c->InvokeOp(op, arg);
 }
 
+bool HasOperation(const SceneNode* node, const std::string& op) {
+    if (!node) return false;
+    for (const Component* c : node->Components())
+        if (c->HasOp(op)) return true;
+    return false;
+}
+
 std::string MsgArgToString(const MsgArg& arg) {
     std::ostringstream s;
     switch (arg.index()) {

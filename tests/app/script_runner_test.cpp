@@ -20,6 +20,7 @@ struct Seen {
     int backs = 0;
     std::vector<bool> pauses;
     bool quit = false;
+    std::vector<int> pings;
 };
 Seen g_seen;
 
@@ -32,6 +33,9 @@ class ClickCounter : public Component {
 
 class Probe : public Component {
   public:
+    Probe() {
+        Op<int>("Ping", [](const int& n) { g_seen.pings.push_back(n); });
+    }
     const char* TypeName() const override { return "Probe"; }
     void Update() override {
         if (Input::GetKeyDown(Input::kKeyEscape)) ++g_seen.backs;
@@ -180,6 +184,27 @@ TEST_F(ScriptRunnerTest, MissingOrInactiveNodeStopsWithExitTwo) {
         EXPECT_NE(err.str().find("script t.txt:2: "), std::string::npos) << err.str();
         EXPECT_NE(err.str().find("no active node"), std::string::npos) << err.str();
     }
+}
+
+TEST_F(ScriptRunnerTest, CallReachesAnOperationAndAnUnknownOneStopsTheRun) {
+    EXPECT_EQ(Play("call \"Main Camera\" Ping 7\n"), ScriptRunner::Next::kDone);
+    EXPECT_EQ(g_seen.pings, std::vector<int>{7});
+    EXPECT_EQ(err.str(), "");
+
+    // A misspelt operation is a mistake in the script, not a message nobody takes.
+    EXPECT_EQ(Play("call \"Main Camera\" Pong 7\ncall \"Main Camera\" Ping 8\n"),
+              ScriptRunner::Next::kFail);
+    EXPECT_EQ(runner->ExitCode(), 2);
+    EXPECT_EQ(err.str(), "script t.txt:1: call: node 'Main Camera' has no operation 'Pong'\n");
+    EXPECT_TRUE(g_seen.pings.empty());
+}
+
+TEST_F(ScriptRunnerTest, NamesFromTheScriptAreShownEscaped) {
+    EXPECT_EQ(Play("tap-node \"Canvas/\x1b]0;owned\x07\"\n"), ScriptRunner::Next::kFail);
+    EXPECT_EQ(err.str(), "script t.txt:1: tap-node: no active node 'Canvas/\\x1b]0;owned\\x07'\n");
+    err.str("");
+    EXPECT_EQ(Play("expect seen.clicks\x1b[2J 1\x07\n"), ScriptRunner::Next::kFail);
+    EXPECT_EQ(err.str(), "expect failed at line 1: seen.clicks\\x1b[2J is null, expected 1\\x07\n");
 }
 
 TEST_F(ScriptRunnerTest, ScreenshotsWithoutWindowWarnOnce) {

@@ -1,6 +1,11 @@
 #include "app/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace tidy {
 namespace {
@@ -70,6 +75,9 @@ TEST(ScriptParse, GoodLines) {
     EXPECT_EQ(One("call X Say \"12\"").value, "12");
     EXPECT_EQ(One("call \"Main Camera\" TaskCompleted 1 -2.5 0").value,
               nlohmann::json({1.0f, -2.5f, 0.0f}));
+    EXPECT_EQ(One("call X Add 2147483647").value, 2147483647);
+    EXPECT_EQ(One("call X Add -2147483648").value, -2147483648LL);
+    EXPECT_EQ(One("call X Scale 3e9").value, 3e9f);
 
     // A stored value is a whole number when it reads as one, else a text.
     struct KeyCase {
@@ -168,6 +176,25 @@ TEST(ScriptParse, BadLinesNameFileLineAndMistake) {
         {"call AdsManager", "script s.txt:1: call: expected call PATH OP [ARG]"},
         {"call A b c d", "script s.txt:1: call: expected call PATH OP [ARG]"},
         {"call A b 1 2 z", "script s.txt:1: call: expected call PATH OP [ARG]"},
+        // Numbers out of the range of what they become are mistakes, not wrapped or infinite.
+        {"call A b 3000000000",
+         "script s.txt:1: call: the whole number '3000000000' is out of range (-2147483648 to "
+         "2147483647)"},
+        {"call A b -2147483649", "script s.txt:1: call: the whole number '-2147483649' is out"},
+        {"call A b 1e39", "script s.txt:1: call: the number '1e39' is out of range for a float"},
+        {"call A b 1 -1e39 0", "script s.txt:1: call: the number '-1e39' is out of range"},
+        {"tap 1e39 3", "script s.txt:1: tap: the number '1e39' is out of range for a float"},
+        {"drag-node A 5 1e300", "script s.txt:1: drag-node: the number '1e300' is out of range"},
+        {"wait 1e300", "script s.txt:1: wait: 1e300 seconds is out of range (at most 1000000000)"},
+        // Control bytes from the script are shown escaped, so the message stays one line and
+        // cannot drive the terminal.
+        {"jump\x1b[2J\x07", "script s.txt:1: unknown command 'jump\\x1b[2J\\x07'"},
+        {"frames 1\r2", "script s.txt:1: frames: expected a whole number 0 or more, got '1\\x0d2'"},
+        {"tap 1 \"\x1b]0;x\x07\"",
+         "script s.txt:1: tap: expected X Y in reference pixels, got "
+         "'1 \\x1b]0;x\\x07'"},
+        {"load Room \"\x7f\\\\\"",
+         "script s.txt:1: load: expected a room from 1 to 8, got '\\x7f\\\\'"},
         {"expect scene", "script s.txt:1: expect: expected expect KEY VALUE"},
         {"set-key TUTORIAL", "script s.txt:1: set-key: expected set-key KEY VALUE"},
         {"set-key A b c", "script s.txt:1: set-key: expected set-key KEY VALUE"},
@@ -193,9 +220,52 @@ TEST(ScriptParse, BadLinesNameFileLineAndMistake) {
         } catch (const ScriptError& e) {
             std::string what = e.what();
             EXPECT_EQ(what.rfind(c.error, 0), 0u) << c.text << " gave: " << what;
+            for (unsigned char ch : what)
+                EXPECT_TRUE(ch >= 0x20 && ch != 0x7f) << "a control byte in: " << what;
+        }
+    }
+}
+
+TEST(ScriptParse, ShownEscapesControlBytesAndBackslashes) {
+    EXPECT_EQ(Script::Shown("Canvas/Play"), "Canvas/Play");
+    EXPECT_EQ(Script::Shown(std::string("a\nb\x1b[31m\x07\\\0", 11)),
+              "a\\x0ab\\x1b[31m\\x07\\\\\\x00");
+    EXPECT_EQ(Script::Shown("caf\xc3\xa9"), "caf\xc3\xa9");  // UTF-8 text stays as it is
+}
+
+// A script is a readable regular file; anything else is one line naming it, never an empty run.
+TEST(ScriptLoad, OnlyReadableRegularFilesAreScripts) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("script_load_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "ok.txt") << "wait 1\nquit\n";
+    EXPECT_EQ(Script::Load(dir / "ok.txt").Commands().size(), 2u);
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero");
+
+    struct Case {
+        fs::path file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {dir, "script " + dir.string() + ": is a folder, not a script file"},
+        {dir / "fifo", "script " + (dir / "fifo").string() + ": is not a regular file"},
+        {dir / "zero", "script " + (dir / "zero").string() + ": is not a regular file"},
+        {dir / "none.txt", "script " + (dir / "none.txt").string() + ": cannot be read"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Script::Load(c.file);
+            // Stop here: a reader that takes the folder would hang on the FIFO or the device.
+            FAIL() << "no error for " << c.file;
+        } catch (const ScriptError& e) {
+            std::string what = e.what();
+            EXPECT_EQ(what.rfind(c.error, 0), 0u) << what;
             EXPECT_EQ(what.find('\n'), std::string::npos) << what;
         }
     }
+    fs::remove_all(dir);
 }
 
 }  // namespace

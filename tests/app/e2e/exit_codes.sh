@@ -28,6 +28,10 @@ check 2 "usage: neatnest" -- --speed 2
 check 2 "--room: expected a room from 1 to 8, got '12'" -- --headless --room 12
 check 2 "--screenshot needs a window" -- --headless --screenshot x.png
 check 2 "script nothing.txt: cannot be read" -- --headless --script nothing.txt
+# A folder is no script, not an empty one that passes.
+mkdir -p folder
+check 2 "script folder: is a folder, not a script file" -- --headless --script folder
+[ "$(wc -l < err.txt)" -eq 1 ] || { cat err.txt >&2; fail "a script error took more than one line"; }
 check 2 "script bad.txt:2: wait: expected seconds (a number, 0 or more), got 'later'" -- \
     --headless --script bad.txt --store "$tmp/s"
 check 2 "script missing.txt:2: tap-node: no active node 'Canvas/Nothing'" -- \
