@@ -1,0 +1,45 @@
+#include "temp_folder.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace tidy::fuzz {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder(const std::string& name) {
+    std::error_code ec;
+    fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    path_ = base / ("neatnest-fuzz-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(path_, ec);
+    fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void TempFolder::Clear() const {
+    for (const auto& entry : fs::directory_iterator(path_)) fs::remove_all(entry.path());
+}
+
+void TempFolder::Write(const std::string& rel, const uint8_t* data, size_t size) const {
+    const fs::path file = path_ / rel;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    // A harness that cannot write its input would fuzz nothing while looking green.
+    if (!out.flush()) throw std::runtime_error("fuzz harness: cannot write " + file.string());
+}
+
+fs::path ShippedContent() {
+    if (const char* dir = std::getenv("NEATNEST_CONTENT"); dir && *dir) return dir;
+    return NEATNEST_CONTENT_DIR;
+}
+
+}  // namespace tidy::fuzz
