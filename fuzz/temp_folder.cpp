@@ -1,7 +1,9 @@
 #include "temp_folder.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -10,11 +12,30 @@ namespace tidy::fuzz {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The folders of fuzzer processes that are gone: a finding ends a process before it can tidy up.
+void RemoveStale(const fs::path& base, const std::string& prefix) {
+    std::error_code ec;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string leaf = it->path().filename().string();
+        if (!leaf.starts_with(prefix)) continue;
+        const long pid = std::strtol(leaf.c_str() + prefix.size(), nullptr, 10);
+        std::error_code remove_ec;
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            fs::remove_all(it->path(), remove_ec);
+    }
+}
+
+}  // namespace
+
 TempFolder::TempFolder(const std::string& name) {
     std::error_code ec;
-    fs::path base =
+    const fs::path base =
         fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    path_ = base / ("neatnest-fuzz-" + name + "-" + std::to_string(::getpid()));
+    const std::string prefix = "neatnest-fuzz-" + name + "-";
+    RemoveStale(base, prefix);
+    path_ = base / (prefix + std::to_string(::getpid()));
     fs::remove_all(path_, ec);
     fs::create_directories(path_);
 }
