@@ -1,0 +1,18 @@
+// A room file read as the game reads it: from a content folder through the content library, then
+// checked by the room reader. A mistake is a ContentError; anything else is a finding.
+#include "engine/content_library.h"
+#include "level/room_content.h"
+#include "temp_folder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const tidy::fuzz::TempFolder folder("room-file");
+    static tidy::ContentLibrary content(folder.Path());
+    const std::string file = tidy::RoomContent::File(1);
+    folder.Write(file, data, size);
+    try {
+        const auto room = tidy::RoomContent::Parse(content.ReadJson(file), file);
+        for (const auto& [name, at] : room.anchors) room.ToContainer(at);
+    } catch (const tidy::ContentError&) {
+    }
+    return 0;
+}
