@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folders of fuzzer processes that are gone: a finding ends a process before it can tidy up.
+// The folders of fuzzer processes that are gone: a finding ends a process before it can clean up.
 void RemoveStale(const fs::path& base, const std::string& prefix) {
     std::error_code ec;
     for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
