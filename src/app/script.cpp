@@ -97,10 +97,6 @@ std::optional<double> Number(const Token& t) {
     return v;
 }
 
-std::string Shown(const std::string& text) {
-    return Script::Shown(text);
-}
-
 // Longer than any real wait, and short enough that its frame count fits a long.
 constexpr double kMaxSeconds = 1e9;
 
@@ -108,9 +104,9 @@ double Seconds(const Token& t, const char* what) {
     auto v = Number(t);
     if (!v || *v < 0)
         throw LineError{std::string(what) + ": expected seconds (a number, 0 or more), got '" +
-                        Shown(t.text) + "'"};
+                        Script::Shown(t.text) + "'"};
     if (*v > kMaxSeconds)
-        throw LineError{std::string(what) + ": " + Shown(t.text) +
+        throw LineError{std::string(what) + ": " + Script::Shown(t.text) +
                         " seconds is out of range (at most 1000000000)"};
     return *v;
 }
@@ -118,7 +114,7 @@ double Seconds(const Token& t, const char* what) {
 // A number beyond a float's range is a mistake in the script, not an infinity.
 float ToFloat(double v, const Token& t, const char* what) {
     if (std::fabs(v) > std::numeric_limits<float>::max())
-        throw LineError{std::string(what) + ": the number '" + Shown(t.text) +
+        throw LineError{std::string(what) + ": the number '" + Script::Shown(t.text) +
                         "' is out of range for a float"};
     return static_cast<float>(v);
 }
@@ -127,7 +123,7 @@ Vec2 Point(const Token& x, const Token& y, const char* what) {
     auto vx = Number(x), vy = Number(y);
     if (!vx || !vy)
         throw LineError{std::string(what) + ": expected X Y in reference pixels, got '" +
-                        Shown(x.text) + " " + Shown(y.text) + "'"};
+                        Script::Shown(x.text) + " " + Script::Shown(y.text) + "'"};
     return {ToFloat(*vx, x, what), ToFloat(*vy, y, what)};
 }
 
@@ -184,7 +180,7 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
     if (expect) rest = words.Rest();
     auto it = Names().find(t[0].text);
     if (t[0].quoted || it == Names().end())
-        throw LineError{"unknown command '" + Shown(t[0].text) + "'"};
+        throw LineError{"unknown command '" + Script::Shown(t[0].text) + "'"};
     Script::Command c{};
     c.kind = it->second;
     const size_t args = t.size() - 1;
@@ -201,8 +197,8 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
             const std::string& s = t[1].text;
             auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
             if (t[1].quoted || ec != std::errc() || p != s.data() + s.size() || n < 0)
-                throw LineError{"frames: expected a whole number 0 or more, got '" + Shown(s) +
-                                "'"};
+                throw LineError{"frames: expected a whole number 0 or more, got '" +
+                                Script::Shown(s) + "'"};
             c.frames = n;
             break;
         }
@@ -277,7 +273,7 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
                         c.value = *i;
                     } else {
                         // Operations take an int; a bigger whole number has no int to become.
-                        throw LineError{"call: the whole number '" + Shown(a.text) +
+                        throw LineError{"call: the whole number '" + Script::Shown(a.text) +
                                         "' is out of range (-2147483648 to 2147483647)"};
                     }
                 } else {
@@ -300,8 +296,8 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
             if (args == 2) {
                 auto n = WholeNumber(t[2]);
                 if (!n || *n < 1 || *n > 8)
-                    throw LineError{"load: expected a room from 1 to 8, got '" + Shown(t[2].text) +
-                                    "'"};
+                    throw LineError{"load: expected a room from 1 to 8, got '" +
+                                    Script::Shown(t[2].text) + "'"};
                 c.room = *n;
             }
             break;

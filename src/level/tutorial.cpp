@@ -36,7 +36,6 @@ void Tutorial::DestroyTut() {
         if (SceneNode* parent = pointer->Parent()) parent->Destroy();
     StopAllSequences();
     SetEnabled(false);
-    if (Instance == this) Instance = nullptr;
 }
 
 void Tutorial::Start() {
@@ -49,7 +48,6 @@ void Tutorial::Start() {
         return;
     }
     CheckMarkers();
-    Instance = this;
     // The items' input gate lets through only the items on these markers while the tutorial runs.
     TutorialFlags::tapMarker = F2Start;
     TutorialFlags::dragMarker = F3Start;
@@ -65,7 +63,6 @@ void Tutorial::Start() {
 void Tutorial::OnDestroy() {
     if (TutorialFlags::tapMarker == F2Start) TutorialFlags::tapMarker = {};
     if (TutorialFlags::dragMarker == F3Start) TutorialFlags::dragMarker = {};
-    if (Instance == this) Instance = nullptr;
 }
 
 void Tutorial::CheckMarkers() const {

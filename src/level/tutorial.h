@@ -18,7 +18,6 @@ class Tutorial : public Component {
     static inline bool& bTutorial = TutorialFlags::bTutorial;
     static inline int& TutorialPhase = TutorialFlags::TutorialPhase;
     // The running tutorial of the loaded level; null when none.
-    static inline Tutorial* Instance = nullptr;
 
     // The tutorial's rules apply: it runs and has never been completed (a forced replay makes
     // the stored flag 0 on its first frame).

@@ -103,16 +103,13 @@ class TutorialTest : public RoomFixture {
     }
 
     // The hint button's handler is the hints part's; without it the tutorial's end is not there.
-    bool HintButtonWorks() {
-        return Scene::MainCamera()->GetComponent<RoomScene>()->HasOp("ShowHint");
-    }
 };
 
 TEST_F(TutorialTest, FreshStoreTeachesDusterTapDragAndHintInOrderTakingOnlyTheirInputs) {
     StartFresh();
     EXPECT_TRUE(Tutorial::bTutorial);
     EXPECT_EQ(Tutorial::TutorialPhase, 1);
-    EXPECT_EQ(Tutorial::Instance, Scene::MainCamera()->GetComponent<Tutorial>());
+    EXPECT_EQ(TutorialFlags::tapMarker, Scene::MainCamera()->GetComponent<Tutorial>()->F2Start);
     EXPECT_TRUE(Pointer()->ActiveSelf());
     EXPECT_FALSE(Node(kHints)->GetComponent<Button>()->interactable);
 
@@ -235,10 +232,8 @@ TEST_F(TutorialTest, LeavingBeforeTheEndStartsItAgainFromTheDuster) {
     Until(2);
 }
 
-// Runs once the hint button has its handler (the hints part); skipped before.
 TEST_F(TutorialTest, TheTutorialIsStoredAsDoneOnlyWhenItsHintHasFadedOut) {
     StartFresh();
-    if (!HintButtonWorks()) GTEST_SKIP() << "the hint button has no handler in this build";
     PlayUpToTheHint();
     Tap(kHints);
     EXPECT_EQ(Tutorial::TutorialPhase, 10);
