@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "diagnostics/state_dump.h"
+#include "engine/clock_control.h"
 #include "engine/engine.h"
 #include "platform/messages.h"
 #include "platform/scene.h"
@@ -201,6 +202,16 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
                 engine_.RequestLoad(c.key, false);
                 advance();
                 return Next::kStep;
+
+            case Kind::kClock:
+                ClockControl::Set(*Clock::ParseIso(c.key));
+                advance();
+                continue;
+
+            case Kind::kLocale:
+                ClockControl::SetLocale(c.key);
+                advance();
+                continue;
 
             case Kind::kBack:
                 engine_.QueueBackKey();
