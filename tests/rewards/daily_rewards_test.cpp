@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,18 @@ class DailyRewardsTest : public GameHarness {
         ClockControl::Set(today);
         LoadNow("Boot");
         before = store.ToJson();
+        GoHome();
+    }
+    void Visit(const LocalDateTime& today, std::optional<std::string> left, int day,
+               const HarnessOptions& options) {
+        engine.reset();
+        ForgetStore();
+        StartEngine(options);
+        SettingsStore& store = engine->Store();
+        store.SetInt("LevelReward", day);
+        if (left) store.SetString("VremeQuit", *left);
+        ClockControl::Set(today);
+        LoadNow("Boot");
         GoHome();
     }
     void GoHome() {
@@ -202,6 +215,32 @@ TEST_F(DailyRewardsTest, ADayTheCalendarDoesNotHaveStartsItAfresh) {
         EXPECT_EQ(DailyRewards::LevelReward, 1);
         Seconds(0.6f);
         EXPECT_TRUE(Shown());
+    }
+}
+
+TEST_F(DailyRewardsTest, ThePopUpFitsEveryScreenShape) {
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        HarnessOptions o;
+        o.width = w;
+        o.height = h;
+        Visit(Day(2026, 3, 15), "2026-03-14T10:00:00", 5, o);
+        Seconds(1.0f);
+        SceneNode* body = Node(kBody);
+        ASSERT_NE(body, nullptr);
+        const float halfH = engine->ViewHeight() / 2;
+        const float halfW = halfH * static_cast<float>(w) / static_cast<float>(h);
+        int drawn = 0;
+        for (const DrawCmd& d : Drawn()) {
+            SceneNode* n = engine->Lookup(d.node);
+            bool inBody = false;
+            for (SceneNode* p = n; p && !inBody; p = p->Parent()) inBody = p == body;
+            if (!inBody) continue;
+            ++drawn;
+            EXPECT_LE(std::abs(d.center.x) + d.size.x / 2, halfW) << n->Path();
+            EXPECT_LE(std::abs(d.center.y) + d.size.y / 2, halfH) << n->Path();
+        }
+        EXPECT_GT(drawn, 30);
     }
 }
 
