@@ -42,20 +42,8 @@ class DailyRewardsTest : public GameHarness {
 
     // A start of the game on `today` that goes to "Home", with the store holding the day and
     // the last visit as given (none: the key is absent).
-    void Visit(const LocalDateTime& today, std::optional<std::string> left, int day = 0) {
-        engine.reset();
-        ForgetStore();
-        StartEngine();
-        SettingsStore& store = engine->Store();
-        store.SetInt("LevelReward", day);
-        if (left) store.SetString("VremeQuit", *left);
-        ClockControl::Set(today);
-        LoadNow("Boot");
-        before = store.ToJson();
-        GoHome();
-    }
-    void Visit(const LocalDateTime& today, std::optional<std::string> left, int day,
-               const HarnessOptions& options) {
+    void Visit(const LocalDateTime& today, std::optional<std::string> left, int day = 0,
+               const HarnessOptions& options = {}) {
         engine.reset();
         ForgetStore();
         StartEngine(options);
@@ -64,6 +52,7 @@ class DailyRewardsTest : public GameHarness {
         if (left) store.SetString("VremeQuit", *left);
         ClockControl::Set(today);
         LoadNow("Boot");
+        before = store.ToJson();
         GoHome();
     }
     void GoHome() {
