@@ -308,6 +308,10 @@ void ClockControl::UseDeviceClock() {
     g_set = {};
 }
 
+bool ClockControl::IsSet() {
+    return g_set.on;
+}
+
 void ClockControl::Advance(double seconds) {
     if (g_set.on && seconds > 0) g_set.elapsed += seconds;
 }

@@ -12,6 +12,8 @@ namespace tidy::ClockControl {
 void Set(const Clock::LocalDateTime& t);
 // Back to the device's clock.
 void UseDeviceClock();
+// True while the clock reads a set time rather than the device's.
+bool IsSet();
 // Called by the engine once per frame with the frame's real seconds.
 void Advance(double seconds);
 

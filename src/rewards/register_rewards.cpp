@@ -2,7 +2,6 @@
 
 #include "diagnostics/state_dump.h"
 #include "platform/animation.h"
-#include "platform/clock.h"
 #include "platform/component_registry.h"
 #include "platform/runtime.h"
 #include "rewards/daily_rewards.h"
@@ -35,9 +34,6 @@ void RegisterRewardsComponents() {
     MenuManager::rateCheck = &Rate::DueAtStartOfRun;
 
     StateDump::Register("DailyRewards", DumpDailyRewards);
-    StateDump::Register("clock", [] {
-        return nlohmann::json{{"now", Clock::Format(Clock::Now())}, {"locale", Clock::Locale()}};
-    });
 }
 
 }  // namespace tidy
