@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "engine/clock_control.h"
 #include "engine/content_library.h"
 #include "engine/input_system.h"
 #include "engine/node_access.h"
@@ -308,6 +309,7 @@ void Engine::Step(float dt) {
     unscaledDt_ = dt;
     dt_ = dt * timeScale_;
     time_ += dt_;
+    ClockControl::Advance(dt);
     scheduler_.SetNow(time_);
     scheduler_.NextPhase();
     input_->BeginFrame();
