@@ -14,6 +14,7 @@
 #include "game_harness.h"
 #include "level/room_scene.h"
 #include "platform/audio.h"
+#include "platform/content_error.h"
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"
@@ -250,6 +251,70 @@ TEST_F(ScreensTest, NoThanksStoresTheAnswerAndCloses) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("\"alreadyRated\""), std::string::npos) << text.str();
     EXPECT_EQ(SettingsStore(dir / "settings.json").GetInt("alreadyRated"), 1);
+}
+
+// The prompt closed by the player while the stars wait their half second: the star sequence
+// finds it closing or closed, closes nothing more, and Home's back entry survives.
+TEST_F(ScreensTest, ClosingTheRatePromptDuringTheStarWaitClosesItOnceAndKeepsTheBackKey) {
+    struct Case {
+        const char* how;
+        float after;  // seconds from the star tap to the close
+    };
+    for (Case c : {Case{"no thanks", 0.1f}, Case{"no thanks", 0.4f}, Case{"back key", 0.1f}}) {
+        SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.after) + " s after a star");
+        Rate::alreadyRated = 0;
+        MenuManager::bStartInterstitalShown = false;
+        logs.clear();
+        Boot("Home", 2);
+        ASSERT_TRUE(Open("PopUpRate"));
+        Seconds(2.1f);  // the open animation has ended and the back key is free
+        Tap(std::string(kStars) + "/StarBG2");
+        Seconds(c.after);
+        if (std::string(c.how) == "back key")
+            Back();
+        else
+            Tap("Canvas/PopUps/PopUpRate/AnimationHolder/Body/ContentHolder/BtnNoThanks");
+        Seconds(1.0f);
+        EXPECT_FALSE(Open("PopUpRate"));
+        EXPECT_EQ(Stack(), std::vector<std::string>{"ExitGame"});
+        for (const std::string& line : logs)
+            EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+        EXPECT_EQ(Rate::alreadyRated, 1);
+        // The back key still reaches Home.
+        Seconds(2.0f);
+        Back();
+        EXPECT_NE(Overlay(), "");
+        Tap("ads/Overlay/Close");
+    }
+}
+
+// Once Yes has been pressed the map is being left: the back key in the wait does not ask again.
+TEST_F(ScreensTest, TheBackKeyWhileTheMapIsBeingLeftDoesNotAskAgain) {
+    GameData::LastLevel = 3;
+    Boot("Map");
+    Tap("Canvas/BtnBack");
+    Seconds(0.5f);
+    Tap("Canvas/PopUps/PopUpAreYouSure/AnimationHolder/Body/ContentHolder/BtnYes");
+    Seconds(0.3f);
+    Back();
+    Seconds(0.1f);
+    EXPECT_FALSE(Open("PopUpAreYouSure"));
+    EXPECT_EQ(MenuManager::activeMenu, "");
+    EXPECT_GT(Until("Home"), 0);
+    EXPECT_EQ(Stack(), std::vector<std::string>{"ExitGame"});
+}
+
+// A pop-up whose name cannot go on the back stack is refused before anything opens.
+TEST_F(ScreensTest, APopUpWithANameTheBackStackRefusesDoesNotOpen) {
+    Boot("Home");
+    SceneNode* help = Node("Canvas")->FindChild("PopUps/PopUpHelp");  // closed: found below
+    ASSERT_NE(help, nullptr);
+    help->SetName("Pop*UpHelp");
+    MenuManager* menus = Node("Canvas")->GetComponent<MenuManager>();
+    EXPECT_THROW(menus->ShowPopUpMenu(help), ContentError);
+    EXPECT_FALSE(help->ActiveSelf());
+    EXPECT_EQ(MenuManager::activeMenu, "");
+    EXPECT_EQ(Stack(), std::vector<std::string>{"ExitGame"});
 }
 
 TEST_F(ScreensTest, TheGameRunsFromBootToARoomByItsButtons) {
