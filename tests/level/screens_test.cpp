@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "ads/ad_fill.h"
 #include "diagnostics/state_dump.h"
+#include "engine/drawn_entries.h"
 #include "engine/engine.h"
 #include "engine/input_system.h"
 #include "game_harness.h"
@@ -44,10 +46,11 @@ class ScreensTest : public GameHarness {
         ads::SetFill(ads::Fill::Always, 1);
     }
     // The process-wide objects of "Boot", then (unless empty) the screen `scene`.
-    void Boot(const std::string& scene, int appStartedNumber = 0) {
+    void Boot(const std::string& scene, int appStartedNumber = 0,
+              const HarnessOptions& options = {}) {
         engine.reset();
         std::filesystem::remove_all(dir);
-        StartEngine();
+        StartEngine(options);
         if (appStartedNumber) engine->Store().SetInt("appStartedNumber", appStartedNumber);
         LoadNow("Boot");
         if (!scene.empty()) Go(scene);
@@ -99,6 +102,33 @@ TEST_F(ScreensTest, MapUnlocksExactlyTheRoomsUpToLastLevel) {
     // A tap on a locked room does nothing.
     Tap("Canvas/Rooms/ButtonPlayRoom2");
     EXPECT_EQ(Until("Room", 0.5f), -1);
+}
+
+// From 4:3 to 21:9 every room card, its name and badge included, and the top bar are whole on
+// the screen.
+TEST_F(ScreensTest, TheMapFitsEveryScreenShapeFromFourByThreeToTwentyOneByNine) {
+    GameData::LastLevel = 8;
+    for (auto [w, h] : {std::pair{960, 720}, {1024, 768}, {1280, 720}, {1680, 720}, {2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        HarnessOptions size;
+        size.width = w;
+        size.height = h;
+        Boot("Map", 0, size);
+        Seconds(0.1f);
+        const float halfH = engine->ViewHeight() / 2, halfW = halfH * w / h;
+        int checked = 0;
+        for (const auto& e : DrawnEntries(*engine)) {
+            const std::string path = e.value("path", "");
+            if (path.rfind("Canvas/Rooms/", 0) != 0 && path.rfind("Canvas/Header", 0) != 0 &&
+                path.rfind("Canvas/Btn", 0) != 0)
+                continue;
+            const float x = e["pos"][0], y = e["pos"][1], sw = e["size"][0], sh = e["size"][1];
+            EXPECT_LE(std::fabs(x) + sw / 2, halfW + 1e-3f) << path;
+            EXPECT_LE(std::fabs(y) + sh / 2, halfH + 1e-3f) << path;
+            ++checked;
+        }
+        EXPECT_GT(checked, 8 * 4);
+    }
 }
 
 TEST_F(ScreensTest, RoomButtonStartsThatRoomAfterAThirdOfASecondWithTheMapBlocked) {
