@@ -131,6 +131,38 @@ TEST_F(ScreensTest, TheMapFitsEveryScreenShapeFromFourByThreeToTwentyOneByNine) 
     }
 }
 
+// A locked room answers a tap, on its picture or its name, with a shake of its card and the
+// error cue; the card comes back to its place and no room loads. An open room does neither.
+TEST_F(ScreensTest, ATapOnALockedRoomShakesItsCardAndPlaysTheErrorCue) {
+    GameData::LastLevel = 2;
+    Boot("Map");
+    const std::string card = "Canvas/Rooms/ButtonPlayRoom3";
+    auto* rt = Node(card)->GetComponent<RectTransform>();
+    const Vec2 rest = rt->anchoredPosition;
+    AudioSource* error = Node("SoundManager/error")->GetComponent<AudioSource>();
+    for (Vec2 offset : {Vec2{0, 0}, Vec2{0, -90}}) {  // the picture, then the name below it
+        SCOPED_TRACE(offset.y);
+        error->Stop();
+        Tap(CentreOf(Node(card)) + Vec2{offset.x, -offset.y});
+        EXPECT_TRUE(error->IsPlaying());
+        float swing = 0;
+        for (int i = 0; i < 30; ++i) {
+            engine->Step(kFrame);
+            swing = std::max(swing, std::fabs(rt->anchoredPosition.x - rest.x));
+            EXPECT_FLOAT_EQ(rt->anchoredPosition.y, rest.y);
+        }
+        EXPECT_GT(swing, 8.0f);
+        Seconds(0.2f);
+        EXPECT_EQ(rt->anchoredPosition, rest);
+    }
+    EXPECT_EQ(Until("Room", 0.5f), -1);
+
+    error->Stop();
+    Tap("Canvas/Rooms/ButtonPlayRoom2");
+    EXPECT_FALSE(error->IsPlaying());
+    EXPECT_GT(Until("Room"), 0);
+}
+
 TEST_F(ScreensTest, RoomButtonStartsThatRoomAfterAThirdOfASecondWithTheMapBlocked) {
     GameData::LastLevel = 8;
     Boot("Map");
