@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "ads/ad_fill.h"
@@ -377,6 +378,39 @@ TEST_F(ScreensTest, APopUpWithANameTheBackStackRefusesDoesNotOpen) {
     EXPECT_FALSE(help->ActiveSelf());
     EXPECT_EQ(MenuManager::activeMenu, "");
     EXPECT_EQ(Stack(), std::vector<std::string>{"ExitGame"});
+}
+
+// Over a level, both ads' captions are drawn on the overlay's frame, never straight on the
+// dimmed counter and clock behind it.
+TEST_F(ScreensTest, AdCaptionsSitOnTheOverlaysFrame) {
+    for (bool rewarded : {false, true}) {
+        SCOPED_TRACE(rewarded ? "rewarded video" : "interstitial");
+        GameData::LastLevel = 2;
+        Boot("Map");
+        Tap("Canvas/Rooms/ButtonPlayRoom2");
+        ASSERT_GT(Until("Room"), 0);
+        Seconds(2.5f);  // the ads have loaded
+        if (rewarded)
+            AdsManager::Instance()->ShowVideoReward(1);
+        else
+            AdsManager::Instance()->ShowInterstitial();
+        Seconds(0.1f);
+        ASSERT_NE(Overlay(), "");
+        std::map<std::string, nlohmann::json> drawn;
+        for (const auto& e : DrawnEntries(*engine)) drawn[e.value("path", "")] = e;
+        ASSERT_TRUE(drawn.count("ads/Overlay/Frame"));
+        const auto& frame = drawn["ads/Overlay/Frame"];
+        for (const char* caption : {"ads/Overlay/Title", "ads/Overlay/Countdown"}) {
+            ASSERT_TRUE(drawn.count(caption)) << caption << " is not drawn";
+            const auto& c = drawn[caption];
+            for (int axis : {0, 1})
+                EXPECT_LE(std::fabs(c["pos"][axis].get<float>() - frame["pos"][axis].get<float>()) +
+                              c["size"][axis].get<float>() / 2,
+                          frame["size"][axis].get<float>() / 2)
+                    << caption << " axis " << axis;
+        }
+        Tap("ads/Overlay/Close");
+    }
 }
 
 TEST_F(ScreensTest, TheGameRunsFromBootToARoomByItsButtons) {
