@@ -169,6 +169,8 @@ int App::Run() {
         sdl::WindowOptions wo;
         wo.width = eo.screenWidth;
         wo.height = eo.screenHeight;
+        // Only the default size gives way to a small desktop; --size is taken as asked.
+        wo.fitDisplay = !options_.width;
         window_ = std::make_unique<sdl::SdlWindow>(wo);
         engine.SetScreenSize(window_->Width(), window_->Height());
         fonts_ = std::make_unique<art::Fonts>();

@@ -146,6 +146,7 @@ void Text::Bind(Fields& f) {
     f.Field("bold", bold);
     f.Field("color", color);
     f.Enum("alignment", alignment, {"left", "center", "right"});
+    f.Field("wrap", wrap);
     f.Field("raycastTarget", raycastTarget);
 }
 

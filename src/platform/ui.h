@@ -73,6 +73,9 @@ class Text : public Graphic {
     int fontSize = 28;
     bool bold = false;
     int alignment = kCenter;
+    // Break long lines at spaces to fit the label's width, and draw smaller (down to half the
+    // size) when the lines would not fit its height.
+    bool wrap = false;
     void Bind(Fields& f) override;
 };
 

@@ -6,6 +6,7 @@
 #include "screens/escape_button_manager.h"
 #include "screens/home_scene.h"
 #include "screens/intro_loading.h"
+#include "screens/locked_room_feedback.h"
 #include "screens/map_scene.h"
 #include "screens/menu.h"
 #include "screens/menu_manager.h"
@@ -45,6 +46,7 @@ void RegisterScreensComponents() {
     ComponentRegistry::Register<SplashScene>("SplashScene");
     ComponentRegistry::Register<HomeScene>("HomeScene");
     ComponentRegistry::Register<MapScene>("MapScene");
+    ComponentRegistry::Register<LockedRoomFeedback>("LockedRoomFeedback");
 
     StateDump::Register("MenuManager", [] {
         return nlohmann::json{{"activeMenu", MenuManager::activeMenu},
