@@ -188,9 +188,8 @@ void ScrollRectSnapController::ScaleNearElements() {
     const float f = focusedElementScale, u = unfocusedElementsScale;
     const float step = std::fabs((horizontalList ? cellSizeX : cellSizeY) + spacing);
     const float p = AxisPosition();
-    for (int e = cc - 1; e <= cc + 1; ++e) {
-        // At either end the current element and its one neighbour.
-        if (e < 0 || e >= n || (cc == 0 && e > 1) || (cc == n - 1 && e < n - 2)) continue;
+    // The current element and its neighbours (at either end the one neighbour there is).
+    for (int e = std::max(0, cc - 1); e <= std::min(n - 1, cc + 1); ++e) {
         float d = std::fabs(p - SnapOf(e));
         float k = std::max(u, std::fabs(f - d * (f - u) / step));
         if (SceneNode* el = listOfCharacters[static_cast<size_t>(e)].Get())

@@ -175,6 +175,11 @@ TEST_F(SnapListTest, ADragWithThePointerHeldStillAtTheEndSnapsToThePageUnderIt) 
     EXPECT_FALSE(list->lerping);  // nothing glides while the pointer is down
     EXPECT_NEAR(At(), 330, 0.01);
     EXPECT_EQ(list->currentCharacter, 1);
+    // Scales fall from F at a page's snap position to U one step (420 px) away.
+    auto scale = [this](int e) { return list->node().Child(e)->LocalScale().x; };
+    EXPECT_NEAR(scale(1), kF - 120.0f / 420 * (kF - kU), 1e-4);
+    EXPECT_NEAR(scale(0), kF - 300.0f / 420 * (kF - kU), 1e-4);
+    EXPECT_FLOAT_EQ(scale(2), kU);
     // Two frames held still: the list has no speed left when let go.
     Frames(2);
     Release({kCentre.x - 300, kCentre.y});
