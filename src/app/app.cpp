@@ -197,6 +197,11 @@ int App::Run() {
 
     engine.RequestLoad(kFirstScene, false);
     engine.ApplyPendingLoad();
+    if (options_.fps) {
+        if (!hooks_.showFrameRate)
+            throw UsageError("--fps: this program has no frame-rate counter");
+        hooks_.showFrameRate();
+    }
     if (!devScene.empty()) {
         // The start-up scene's process-wide objects exist after its first frame.
         engine.Step(kFixedFrame);

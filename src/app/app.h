@@ -30,6 +30,8 @@ struct GameHooks {
     std::function<void(int room)> setDevelopmentRoom;
     // fill: "always", "never", "random", or none to keep the current fill.
     std::function<void(const std::optional<std::string>& fill, uint64_t seed)> setAdFill;
+    // --fps: puts the frame-rate counter over every scene from the first on.
+    std::function<void()> showFrameRate;
 };
 
 class App {

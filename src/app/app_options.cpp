@@ -67,6 +67,7 @@ std::string AppOptions::Usage() {
            "  --size WxH            screen size in pixels, window or headless (default 1280x720)\n"
            "  --mute                no sound\n"
            "  --bench-first-frame   print the time to the first frame shown, then quit\n"
+           "  --fps                 show the frame rate in the bottom-left corner (development)\n"
            "  --help                this text\n"
            "\n"
            "The content folder is $NEATNEST_CONTENT, or the one the program was built with.\n"
@@ -111,6 +112,9 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
         } else if (opt == "--mute") {
             flag();
             o.mute = true;
+        } else if (opt == "--fps") {
+            flag();
+            o.fps = true;
         } else if (opt == "--bench-first-frame") {
             flag();
             o.benchFirstFrame = true;

@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
     hooks.install = tidy::InstallGame;
     hooks.setDevelopmentRoom = tidy::SetDevelopmentRoom;
     hooks.setAdFill = tidy::SetAdFill;
+    hooks.showFrameRate = tidy::ShowFrameRate;
     return tidy::App::Main(argc, argv, hooks);
 }
