@@ -27,6 +27,7 @@ struct AppOptions {
     std::optional<double> after;  // seconds before the screenshot
     bool mute = false;
     bool benchFirstFrame = false;
+    bool autoplay = false;
     // Window or headless screen size in pixels (--size WxH); none: 1280 x 720.
     std::optional<int> width, height;
 
