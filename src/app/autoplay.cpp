@@ -68,10 +68,6 @@ Autoplay::Autoplay(Engine& engine, AutoplayOptions options, std::ostream* report
     lastProgress_ = Now();
 }
 
-Autoplay::~Autoplay() {
-    if (SceneNode* ring = engine_.Lookup(ring_)) engine_.MarkDestroy(ring);
-}
-
 double Autoplay::Now() const {
     return engine_.Now();
 }

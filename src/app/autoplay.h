@@ -40,8 +40,8 @@ struct AutoplayOptions {
 class Autoplay : public FramePlayer {
   public:
     // `report`, when given, gets one line per room won and one at the end.
+    // It may outlive the engine: it touches the engine only while it plays.
     Autoplay(Engine& engine, AutoplayOptions options, std::ostream* report = nullptr);
-    ~Autoplay() override;
     Autoplay(const Autoplay&) = delete;
     Autoplay& operator=(const Autoplay&) = delete;
 

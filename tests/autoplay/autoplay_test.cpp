@@ -34,6 +34,7 @@ class AutoplayTest : public GameHarness {
     // A new run of the app on the store as it is: the start-up scene, then the autoplay's input
     // before every frame until it stops or `limit` game seconds have passed.
     void PlayFromStart(uint64_t seed, const char* fill, AutoplayOptions options = {}) {
+        player.reset();
         engine.reset();
         ResetGameStatics();
         HarnessOptions h;
