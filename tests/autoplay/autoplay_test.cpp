@@ -150,6 +150,39 @@ TEST_F(AutoplayTest, WatchablePaceWinsARoomWithItsRingOnScreenTakingNoTouches) {
     EXPECT_GE(l.timeLeft * 2, l.countdown);
 }
 
+// Time runs out half-way through room 2: with a video to watch the autoplay takes the fresh minute
+// and wins on; with none it replays the room from the level-failed pop-up and wins that.
+TEST_F(AutoplayTest, OutOfTimeWatchesTheVideoOrReplaysTheRoom) {
+    struct Case {
+        const char* fill;
+        int tries;
+    };
+    for (const Case c : {Case{"always", 1}, Case{"never", 2}}) {
+        SCOPED_TRACE(c.fill);
+        player.reset();
+        ResetGameStatics();
+        StartEngine();
+        SetAdFill(std::string(c.fill), 1);
+        LoadNow("Boot");  // the ads manager, which has a video ready by the time it is asked
+        SetDevelopmentRoom(2);
+        LoadNow("Room");
+        player = std::make_unique<Autoplay>(*engine, AutoplayOptions{});
+        bool cut = false;
+        while (player->BeforeFrame() && engine->Now() < 900 &&
+               !(player->Levels().size() == 1 && player->Levels()[0].won)) {
+            if (!cut && GameData::CompletedTasks >= 10) {
+                GameData::TimeLeft = 5;  // the video is looked for 3 s before the end
+                cut = true;
+            }
+            engine->Step(frame);
+        }
+        ASSERT_EQ(player->Levels().size(), 1u) << player->Problem();
+        EXPECT_TRUE(player->Levels()[0].won) << player->Problem();
+        EXPECT_EQ(player->Levels()[0].tries, c.tries);
+        EXPECT_EQ(player->Levels()[0].tasks, 27);
+    }
+}
+
 TEST_F(AutoplayTest, SaysWhyWhenNothingCanBeDoneInsteadOfPlayingOn) {
     ForgetStore();
     StartEngine();
