@@ -80,7 +80,8 @@ void Autoplay::Finish(State s, const std::string& problem) {
     if (SceneNode* ring = engine_.Lookup(ring_)) ring->SetActive(false);
     if (!report_) return;
     if (s == State::kWon)
-        *report_ << "autoplay: all rooms won, " << gestures_ << " gestures" << std::endl;
+        *report_ << "autoplay: game won: rooms " << (levels_.empty() ? 8 : levels_.front().room)
+                 << " to 8 played, " << gestures_ << " gestures" << std::endl;
     else
         *report_ << "autoplay: stuck: " << problem << std::endl;
 }
