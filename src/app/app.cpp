@@ -215,6 +215,10 @@ int App::Run() {
             std::move(*script), engine, [this](const std::string& f) { return Screenshot(f); },
             std::cout, std::cerr);
     if (runner_ && hooks_.setDevelopmentRoom) runner_->SetRoomChooser(hooks_.setDevelopmentRoom);
+    if (options_.autoplay) {
+        if (!hooks_.autoplay) throw UsageError("--autoplay: this program has no autoplay");
+        player_ = hooks_.autoplay(engine, !options_.headless, std::cout);
+    }
     return Loop();
 }
 
@@ -231,7 +235,8 @@ int App::Loop() {
             engine.SendApplicationQuit();
             return 0;
         }
-        const bool scripted = runner_ && !runner_->Finished();
+        // A script or the autoplay decides about pausing, not the window's focus.
+        const bool scripted = (runner_ && !runner_->Finished()) || player_;
         if (window_ && !window_->Pump(engine, !scripted)) {
             engine.SendApplicationQuit();
             return 0;
@@ -259,6 +264,15 @@ int App::Loop() {
                     }
                     runner_.reset();
                     break;
+            }
+        }
+        if (player_ && !player_->BeforeFrame()) {
+            const bool won = player_->Won();
+            player_.reset();
+            // Headless, the run is the autoplay; in a window its last screen stays up.
+            if (options_.headless) {
+                engine.SendApplicationQuit();
+                return won ? 0 : 1;
             }
         }
         auto now = Clock::now();

@@ -68,6 +68,9 @@ std::string AppOptions::Usage() {
            "  --mute                no sound\n"
            "  --bench-first-frame   print the time to the first frame shown, then quit\n"
            "  --fps                 show the frame rate in the bottom-left corner (development)\n"
+           "  --autoplay            the game plays itself by pointer input, from Home through\n"
+           "                        every room to room 8's win (watchable in a window; headless\n"
+           "                        as fast as it can, then quits: exit code 1 if it got stuck)\n"
            "  --help                this text\n"
            "\n"
            "The content folder is $NEATNEST_CONTENT, or the one the program was built with.\n"
@@ -118,6 +121,9 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
         } else if (opt == "--bench-first-frame") {
             flag();
             o.benchFirstFrame = true;
+        } else if (opt == "--autoplay") {
+            flag();
+            o.autoplay = true;
         } else if (opt == "--script") {
             o.script = value();
             if (o.script.empty()) throw UsageError("--script: the file name is empty");
@@ -157,6 +163,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
         throw UsageError("--screenshot needs a window; it does not go with --headless");
     if (o.headless && o.benchFirstFrame)
         throw UsageError("--bench-first-frame needs a window; it does not go with --headless");
+    if (o.autoplay && !o.script.empty())
+        throw UsageError("--autoplay plays by itself; it does not go with --script");
     if (o.after && o.screenshot.empty()) throw UsageError("--after goes with --screenshot");
     return o;
 }

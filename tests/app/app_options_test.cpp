@@ -70,6 +70,8 @@ TEST(AppOptions, BadCommandLinesSayWhat) {
         {{"--after", "1"}, "--after goes with --screenshot"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
         {{"--headless", "--bench-first-frame"}, "--bench-first-frame needs a window"},
+        {{"--autoplay", "--script", "a.txt"}, "--autoplay plays by itself"},
+        {{"--autoplay=1"}, "--autoplay: takes no value"},
         {{"--mute=yes"}, "--mute: takes no value"},
         {{"--scene="}, "--scene: the scene name is empty"},
         {{"--size"}, "--size: needs a value"},
