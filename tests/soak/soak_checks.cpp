@@ -79,6 +79,8 @@ void SoakChecks::NewScene(SceneNode* canvas) {
     canvas_ = canvas;
     blockers_.clear();
     pausedAlone_ = wonWithoutEnd_ = outOfTimeWithoutEnd_ = 0;
+    auto* room = Scene::FindObjectOfType<RoomScene>();
+    level_ = room ? &room->node() : nullptr;
     if (!canvas) return;
     // The screen's own blocker, and the level's blocker over everything.
     for (const char* name : {"BlockAll", "ForegroundBlockAll"})
@@ -152,7 +154,8 @@ void SoakChecks::CheckBackStack() {
 }
 
 void SoakChecks::CheckLevel(float dt) {
-    auto* room = Scene::FindObjectOfType<RoomScene>();
+    SceneNode* level = level_.Get();
+    auto* room = level ? level->GetComponent<RoomScene>() : nullptr;
     if (!room) return;
     const int done = GameData::CompletedTasks, total = GameData::TotalTasks;
     if (Text* label = room->txtCompletedTasks.Get(); label && label->text != std::to_string(done))

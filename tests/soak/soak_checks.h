@@ -51,6 +51,7 @@ class SoakChecks {
     double clock_ = 0;  // seconds since the soak began
     std::string scene_;
     NodeRef canvas_;
+    NodeRef level_;  // the node of the level's controller, in "Room"
     std::vector<std::pair<NodeRef, float>> blockers_;  // each with the time it has been up
     float pausedAlone_ = 0, wonWithoutEnd_ = 0, outOfTimeWithoutEnd_ = 0;
 };

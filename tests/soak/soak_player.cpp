@@ -104,7 +104,7 @@ void SoakPlayer::Act() {
     if (--spellLeft_ <= 0) {
         const int m = Pick(12);
         mood_ = m < 4 ? Mood::Purpose : m < 5 ? Mood::Distraction : Mood::Mischief;
-        spellLeft_ = mood_ == Mood::Distraction ? 2 + Pick(6) : 10 + Pick(50);
+        spellLeft_ = mood_ == Mood::Distraction ? 1 + Pick(3) : 10 + Pick(50);
     }
     if (mood_ == Mood::Purpose && Pick(3) != 0) return DoATask();
     if (mood_ == Mood::Distraction) {

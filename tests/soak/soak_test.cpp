@@ -46,12 +46,16 @@ class Soak : public GameHarness {
     }
 
     // A new start of the app on the same store: the start-up scene, which goes on to the splash.
-    void StartApp(uint64_t seed) {
+    // `tutorialDone` false keeps the store as a new player's until the tutorial is done.
+    void StartApp(uint64_t seed, bool tutorialDone = true, int width = 1280, int height = 720) {
         if (engine) engine->SendApplicationQuit();
         engine.reset();
         ResetGameStatics();
         HarnessOptions options;
         options.seed = seed;
+        options.tutorialDone = tutorialDone;
+        options.width = width;
+        options.height = height;
         StartEngine(options);
         checks.Restart();
         LoadNow("Boot");
@@ -97,7 +101,9 @@ TEST_P(RoomSoak, RandomInputKeepsTheLevelSoundAndItCanStillBeWon) {
     const int room = GetParam();
     const uint64_t seed = SoakSeed(static_cast<uint64_t>(room));
     ads::SetFill(ads::Fill::Random, seed);
-    StartApp(seed);
+    // The narrowest and the widest screens the rooms are made for take turns with the usual one.
+    constexpr int kSizes[][2] = {{1280, 720}, {1024, 768}, {2560, 1080}};
+    StartApp(seed, true, kSizes[room % 3][0], kSizes[room % 3][1]);
     // A player who has come this far: the rooms up to this one open, the tutorial behind them.
     engine->Store().SetInt("LastLevel", room);
     GameData::LastLevel = room;
@@ -177,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(EveryRoom, RoomSoak, ::testing::Range(1, 9),
 
 // The start-up, the title screen and the map (and a room, when the input goes into one) across
 // app starts: the app is closed and started again every minute or two, and whenever the player
-// has been in a room for half a minute, so the start-up screens get their share.
+// has been in a room for half a minute, so the start-up screens get their share. The player is
+// new: room 1 runs its tutorial until the input happens to finish it.
 TEST_F(Soak, RandomInputOnTheStartTitleAndMapScreensAcrossAppStarts) {
     const uint64_t seed = SoakSeed(100);
     ads::SetFill(ads::Fill::Random, seed);
@@ -185,7 +192,7 @@ TEST_F(Soak, RandomInputOnTheStartTitleAndMapScreensAcrossAppStarts) {
     int starts = 0;
     std::mt19937_64 rng(seed);
     while (played < goal) {
-        StartApp(seed + static_cast<uint64_t>(++starts));
+        StartApp(seed + static_cast<uint64_t>(++starts), false);
         SoakPlayer hands = Player(rng());
         player = &hands;
         const double until = played + 60 + static_cast<double>(rng() % 60);
