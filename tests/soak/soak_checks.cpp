@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "ads/ad_host.h"
+#include "engine/engine.h"
+#include "engine/input_system.h"
 #include "level/room_scene.h"
 #include "platform/ui.h"
 #include "screens/escape_button_manager.h"
@@ -47,6 +49,7 @@ void SoakChecks::Restart() {
     scene_.clear();
     canvas_ = {};
     blockers_.clear();
+    unreachable_.clear();
     pausedAlone_ = wonWithoutEnd_ = outOfTimeWithoutEnd_ = 0;
 }
 
@@ -78,9 +81,11 @@ void SoakChecks::NewScene(SceneNode* canvas) {
     wonShown_ = failedShown_ = false;
     canvas_ = canvas;
     blockers_.clear();
+    unreachable_.clear();
     pausedAlone_ = wonWithoutEnd_ = outOfTimeWithoutEnd_ = 0;
     auto* room = Scene::FindObjectOfType<RoomScene>();
     level_ = room ? &room->node() : nullptr;
+    room_ = RoomScene::selectedRoom;
     if (!canvas) return;
     // The screen's own blocker, and the level's blocker over everything.
     for (const char* name : {"BlockAll", "ForegroundBlockAll"})
@@ -99,7 +104,40 @@ void SoakChecks::AfterFrame(float dt, const std::vector<std::string>& newLogLine
     CheckTasks();
     CheckBlockers(dt);
     CheckBackStack();
+    CheckTopPopUpReachable(dt);
     if (scene_ == "Room") CheckLevel(dt);
+}
+
+void SoakChecks::CheckTopPopUpReachable(float dt) {
+    SceneNode* popUps = canvas_.Get() ? canvas_.Get()->FindChild("PopUps") : nullptr;
+    SceneNode* top = nullptr;
+    for (int i = 0; popUps && i < popUps->ChildCount(); ++i)
+        if (popUps->Child(i)->ActiveSelf()) top = popUps->Child(i);
+    // While a blocker or an ad holds the screen, nothing below it is meant to be reached.
+    bool held = AdOnScreen();
+    for (auto& [ref, up] : blockers_) held = held || up > 0;
+    if (!top || held) return unreachable_.clear();
+    std::vector<Button*> buttons;
+    std::function<void(SceneNode*)> collect = [&](SceneNode* n) {
+        if (!n->ActiveSelf() || n->GetComponent<ScrollRect>()) return;  // pages may lie aside
+        if (auto* b = n->GetComponent<Button>(); b && b->IsInteractable() && b->enabled())
+            buttons.push_back(b);
+        for (int i = 0; i < n->ChildCount(); ++i) collect(n->Child(i));
+    };
+    collect(top);
+    std::map<uint64_t, float> still;
+    for (Button* b : buttons) {
+        const Vec2 p = centreOf_(&b->node());
+        const SceneNode* hit = Engine::Current().Input().HitTest(p);
+        while (hit && hit != &b->node()) hit = hit->Parent();
+        if (hit) continue;
+        const float t = still[b->node().Id()] = unreachable_[b->node().Id()] + dt;
+        if (t > kLongestBlock)
+            Fault("unreachable " + b->node().Name(),
+                  b->node().Path() + " is open and interactable, and a tap on it has reached " +
+                      "something else for " + std::to_string(t) + " s");
+    }
+    unreachable_ = std::move(still);
 }
 
 void SoakChecks::CheckTasks() {
@@ -164,7 +202,7 @@ void SoakChecks::CheckLevel(float dt) {
 
     const bool won = Shown(room->PopUpLevelCompleted) || Shown(room->PopUpWIN);
     const bool failed = Shown(room->PopUpLevelFailed);
-    const bool lastRoom = RoomScene::selectedRoom == 8;
+    const bool lastRoom = room_ == 8;
     if (done > lastDone_) seen_["tasks done"] += done - lastDone_;
     lastDone_ = done;
     if (won && !wonShown_) ++seen_["levels won"];
@@ -176,7 +214,7 @@ void SoakChecks::CheckLevel(float dt) {
                          " tasks done");
     if (won && failed) Fault("end", "the level shows both its end and its failed pop-up");
     if (Shown(lastRoom ? room->PopUpLevelCompleted : room->PopUpWIN))
-        Fault("end", "the wrong end pop-up for room " + std::to_string(RoomScene::selectedRoom));
+        Fault("end", "the wrong end pop-up for room " + std::to_string(room_));
 
     // A won level opens its end pop-up a second after the last task.
     wonWithoutEnd_ = done == total && !won ? wonWithoutEnd_ + dt : 0;

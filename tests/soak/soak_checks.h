@@ -21,8 +21,10 @@ class SoakChecks {
     // Longest from the last task (or the countdown's end) to the pop-up that ends the level.
     static constexpr float kLongestEndWait = 3.0f;
 
-    // What the player did lately, put beside the first report of each fault.
-    explicit SoakChecks(std::function<std::string()> context) : context_(std::move(context)) {}
+    // `context`: what the player did lately, put beside the first report of each fault;
+    // `centreOf`: the screen point a tap on a node reaches.
+    SoakChecks(std::function<std::string()> context, std::function<Vec2(SceneNode*)> centreOf)
+        : context_(std::move(context)), centreOf_(std::move(centreOf)) {}
 
     // Looks at the game as the frame of `dt` seconds just left it; new log lines too.
     void AfterFrame(float dt, const std::vector<std::string>& newLogLines);
@@ -42,8 +44,11 @@ class SoakChecks {
     void CheckBlockers(float dt);
     void CheckBackStack();
     void CheckLevel(float dt);
+    void CheckTopPopUpReachable(float dt);
 
     std::function<std::string()> context_;
+    std::function<Vec2(SceneNode*)> centreOf_;
+    std::map<uint64_t, float> unreachable_;  // buttons of the top pop-up a tap does not reach
     std::map<std::string, std::string> faults_;
     std::map<std::string, int> seen_;
     int lastDone_ = 0;
@@ -52,6 +57,7 @@ class SoakChecks {
     std::string scene_;
     NodeRef canvas_;
     NodeRef level_;  // the node of the level's controller, in "Room"
+    int room_ = 0;   // the room it was set up for (the next-room button moves on before the load)
     std::vector<std::pair<NodeRef, float>> blockers_;  // each with the time it has been up
     float pausedAlone_ = 0, wonWithoutEnd_ = 0, outOfTimeWithoutEnd_ = 0;
 };

@@ -85,7 +85,7 @@ class Soak : public GameHarness {
             *engine, seed, [this](float dt) { Frame(dt); }, CentreOf);
     }
 
-    SoakChecks checks{[this] { return player ? player->Recent() : std::string(); }};
+    SoakChecks checks{[this] { return player ? player->Recent() : std::string(); }, CentreOf};
     SoakPlayer* player = nullptr;
     double played = 0;  // game seconds run
 };
@@ -170,9 +170,22 @@ TEST_F(Soak, TheChecksReportEachKindOfFaultPlantedInAPlayedRoom) {
                                             "counter", "paused", "task count"}))
         << checks.Report();
 
-    // Off the level: a close entry whose pop-up is not open.
+    // Off the level: an open pop-up whose buttons taps go through, and a close entry whose
+    // pop-up is not open.
     Scene::Load("Map");
     Play(0.5f);
+    Tap("Canvas/BtnBack");
+    Play(1);
+    ASSERT_TRUE(Scene::Find("Canvas/PopUps/PopUpAreYouSure"));
+    auto* holder =
+        Node("Canvas/PopUps/PopUpAreYouSure/AnimationHolder")->GetComponent<CanvasGroup>();
+    holder->blocksRaycasts = false;
+    Play(SoakChecks::kLongestBlock + 0.5f);
+    EXPECT_EQ(checks.Faults().count("unreachable BtnYes"), 1u) << checks.Report();
+    holder->blocksRaycasts = true;
+    Tap("Canvas/PopUps/PopUpAreYouSure/AnimationHolder/Body/ContentHolder/BtnNo");
+    Play(1);
+    ASSERT_FALSE(Scene::Find("Canvas/PopUps/PopUpAreYouSure"));
     EscapeButtonManager::AddEscapeButonFunction("ClosePopUpMenuEsc", "PopUpAreYouSure");
     Play(0.1f);
     EXPECT_EQ(checks.Faults().count("back stack on Map"), 1u) << checks.Report();
