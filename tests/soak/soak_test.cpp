@@ -3,8 +3,9 @@
 // and replayed as the input takes it) and then finishes the level from wherever it stands; one
 // more plays the start-up, title and map screens across many app starts.
 //
-// NEATNEST_SOAK_MINUTES sets the game minutes per test (10), NEATNEST_SOAK_SEED the seed (the
-// room number otherwise); `./neatnest soak MINUTES` runs them all at once for longer.
+// NEATNEST_SOAK_MINUTES sets the game minutes per test (10); NEATNEST_SOAK_SEED, when set, is
+// added to each test's own seed (its room number); `./neatnest soak [MINUTES [SEED]]` runs them all
+// at once under the sanitizers for longer; NEATNEST_SOAK_TRACE=1 prints every action.
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -138,6 +139,8 @@ TEST_P(RoomSoak, RandomInputKeepsTheLevelSoundAndItCanStillBeWon) {
     LevelFinisher::Result result = finisher.Finish();
     EXPECT_TRUE(result.won) << "room " << room << ", seed " << seed << ": " << result.why;
     EXPECT_TRUE(checks.Faults().empty()) << "while finishing:" << checks.Report();
+    std::cout << "room " << room << " finished in " << result.gestures << " gestures"
+              << (result.replayed ? ", after its countdown ran out and a replay" : "") << std::endl;
     if (!result.won) return;
     EXPECT_EQ(GameData::CompletedTasks, GameData::TotalTasks);
     // Winning the highest open room opens the next one, and the store never forgets a room.
