@@ -272,6 +272,18 @@ void SoakPlayer::Drag(Vec2 from, Vec2 to, bool interrupt) {
         }
     }
     Frames(Pick(20));  // held still before letting go
+    if (Pick(15) == 0) {
+        // A finger that stays down, wandering, while the countdown, ads and tasks go on.
+        const int seconds = 2 + Pick(20);
+        Note("held " + std::to_string(seconds) + " s");
+        for (int i = 0; i < seconds * 4; ++i) {
+            to = to + Vec2{static_cast<float>(Pick(41) - 20), static_cast<float>(Pick(41) - 20)};
+            to = {std::clamp(to.x, 0.0f, static_cast<float>(engine_.ScreenWidth() - 1)),
+                  std::clamp(to.y, 0.0f, static_cast<float>(engine_.ScreenHeight() - 1))};
+            engine_.QueuePointerMove(to);
+            Seconds(0.25f);
+        }
+    }
     engine_.QueuePointerUp(to);
     Frames(1 + Pick(40));
 }
