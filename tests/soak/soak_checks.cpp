@@ -199,6 +199,9 @@ void SoakChecks::CheckLevel(float dt) {
     if (Text* label = room->txtCompletedTasks.Get(); label && label->text != std::to_string(done))
         Fault("counter", "the counter shows \"" + label->text + "\" with " + std::to_string(done) +
                              " of " + std::to_string(total) + " done");
+    if (Text* all = room->txtAllTasks.Get(); all && all->text != std::to_string(total))
+        Fault("counter", "the counter's total shows \"" + all->text + "\" of " +
+                             std::to_string(total) + " tasks");
 
     const bool won = Shown(room->PopUpLevelCompleted) || Shown(room->PopUpWIN);
     const bool failed = Shown(room->PopUpLevelFailed);
