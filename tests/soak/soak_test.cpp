@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -222,6 +223,15 @@ TEST_F(Soak, RandomInputOnTheStartTitleAndMapScreensAcrossAppStarts) {
     }
     EXPECT_TRUE(checks.Faults().empty())
         << "seed " << seed << ", " << starts << " app starts:" << checks.Report();
+    // Nothing stored but the game's own keys, each of its kind.
+    const std::set<std::string> ints = {"LastLevel",        "TUTORIAL",     "SoundOn",    "MusicOn",
+                                        "appStartedNumber", "alreadyRated", "LevelReward"};
+    const nlohmann::json stored = engine->Store().ToJson();
+    for (const auto& [key, value] : stored.items()) {
+        EXPECT_TRUE(ints.count(key) ? value.is_number_integer()
+                                    : key == "VremeQuit" && value.is_string())
+            << key << " = " << value.dump();
+    }
     std::cout << "screens: " << static_cast<int>(played) << " game s, " << starts << " app starts, "
               << checks.Summary() << std::endl;
     RecordProperty("app_starts", std::to_string(starts));
