@@ -7,8 +7,10 @@
 #include "engine/engine.h"
 #include "engine/input_system.h"
 #include "level/room_scene.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "screens/escape_button_manager.h"
+#include "services/sound_manager.h"
 #include "state/game_data.h"
 
 namespace tidy::test {
@@ -102,6 +104,7 @@ void SoakChecks::AfterFrame(float dt, const std::vector<std::string>& newLogLine
         if (line.rfind("Sequence '", 0) == 0 || line.rfind("Can't load scene", 0) == 0)
             Fault("log: " + line.substr(0, line.find(" failed")), line);
     CheckTasks();
+    CheckSound();
     CheckBlockers(dt);
     CheckBackStack();
     CheckTopPopUpReachable(dt);
@@ -138,6 +141,13 @@ void SoakChecks::CheckTopPopUpReachable(float dt) {
                       "something else for " + std::to_string(t) + " s");
     }
     unreachable_ = std::move(still);
+}
+
+void SoakChecks::CheckSound() {
+    SettingsStore& store = Engine::Current().Store();
+    if (store.HasKey("SoundOn") && store.GetInt("SoundOn") != SoundManager::soundOn)
+        Fault("sound", "sound is " + std::string(SoundManager::soundOn ? "on" : "off") +
+                           " and the store says " + std::to_string(store.GetInt("SoundOn")));
 }
 
 void SoakChecks::CheckTasks() {
@@ -202,6 +212,11 @@ void SoakChecks::CheckLevel(float dt) {
     if (Text* all = room->txtAllTasks.Get(); all && all->text != std::to_string(total))
         Fault("counter", "the counter's total shows \"" + all->text + "\" of " +
                              std::to_string(total) + " tasks");
+
+    if (Image* icon = room->BtnSoundIcon.Get();
+        icon && icon->sprite != (SoundManager::soundOn ? room->SoundOn : room->SoundOff))
+        Fault("sound", "the sound button shows " + icon->sprite + " with sound " +
+                           (SoundManager::soundOn ? "on" : "off"));
 
     const bool won = Shown(room->PopUpLevelCompleted) || Shown(room->PopUpWIN);
     const bool failed = Shown(room->PopUpLevelFailed);

@@ -41,6 +41,8 @@ class SoakChecks {
     void Fault(const std::string& kind, const std::string& detail);
     void NewScene(SceneNode* canvas);
     void CheckTasks();
+    // The sound switch, the store and the level's sound button agree.
+    void CheckSound();
     void CheckBlockers(float dt);
     void CheckBackStack();
     void CheckLevel(float dt);
