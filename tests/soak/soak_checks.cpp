@@ -119,7 +119,15 @@ void SoakChecks::CheckTopPopUpReachable(float dt) {
     // While a blocker or an ad holds the screen, nothing below it is meant to be reached.
     bool held = AdOnScreen();
     for (auto& [ref, up] : blockers_) held = held || up > 0;
-    if (!top || held) return unreachable_.clear();
+    if (!top || held) {
+        sinceLook_ = 0;
+        return unreachable_.clear();
+    }
+    // Hit tests walk the whole screen: four looks a second are plenty against a 6 s limit.
+    sinceLook_ += dt;
+    if (sinceLook_ < 0.25f) return;
+    const float elapsed = sinceLook_;
+    sinceLook_ = 0;
     std::vector<Button*> buttons;
     std::function<void(SceneNode*)> collect = [&](SceneNode* n) {
         if (!n->ActiveSelf() || n->GetComponent<ScrollRect>()) return;  // pages may lie aside
@@ -134,7 +142,7 @@ void SoakChecks::CheckTopPopUpReachable(float dt) {
         const SceneNode* hit = Engine::Current().Input().HitTest(p);
         while (hit && hit != &b->node()) hit = hit->Parent();
         if (hit) continue;
-        const float t = still[b->node().Id()] = unreachable_[b->node().Id()] + dt;
+        const float t = still[b->node().Id()] = unreachable_[b->node().Id()] + elapsed;
         if (t > kLongestBlock)
             Fault("unreachable " + b->node().Name(),
                   b->node().Path() + " is open and interactable, and a tap on it has reached " +

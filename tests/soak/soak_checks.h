@@ -51,6 +51,7 @@ class SoakChecks {
     std::function<std::string()> context_;
     std::function<Vec2(SceneNode*)> centreOf_;
     std::map<uint64_t, float> unreachable_;  // buttons of the top pop-up a tap does not reach
+    float sinceLook_ = 0;                    // since they were last tried
     std::map<std::string, std::string> faults_;
     std::map<std::string, int> seen_;
     int lastDone_ = 0;

@@ -16,6 +16,7 @@
 #include "platform/screen.h"
 #include "platform/ui.h"
 #include "room_solver.h"
+#include "screens/menu_manager.h"
 
 namespace tidy::test {
 
@@ -127,11 +128,16 @@ void SoakPlayer::Act() {
 }
 
 void SoakPlayer::DoATask() {
+    // While a pop-up, a pause or a tool holds the level no item takes input: the player goes for
+    // a button instead, without asking the solver, whose search of every item is the soak's
+    // dearest step.
+    if (Scene::ActiveName() != "Room" || RoomScene::bPause || !MenuManager::activeMenu.empty() ||
+        CleaningTool::activeToolNo != 0)
+        return TapButton();
     RoomSolver solver([this](Vec2 s) { return engine_.Input().HitTest(s); });
     std::vector<NodeRef> order;
     for (Item* it : RoomSolver::OpenItems()) order.push_back(&it->node());
     std::optional<Gesture> g = solver.Next(order);
-    // Nothing to do while a pop-up or a pause holds the level: whatever button is there.
     if (!g) return TapButton();
     Note("do " + g->text);
     PlayGesture(engine_, *g, frame_, FrameLength());
