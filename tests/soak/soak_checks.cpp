@@ -96,13 +96,13 @@ void SoakChecks::NewScene(SceneNode* canvas) {
 
 void SoakChecks::AfterFrame(float dt, const std::vector<std::string>& newLogLines) {
     clock_ += dt;
+    for (const std::string& line : newLogLines)
+        if (line.rfind("Sequence '", 0) == 0 || line.rfind("Can't load scene", 0) == 0)
+            Fault("log: " + line.substr(0, line.find(" failed")), line);
     SceneNode* canvas = Scene::Find("Canvas");
     // The frame that loaded a scene ends before its components start: its pop-ups are still
     // open as the content has them.
     if (Scene::ActiveName() != scene_ || canvas_.Get() != canvas) return NewScene(canvas);
-    for (const std::string& line : newLogLines)
-        if (line.rfind("Sequence '", 0) == 0 || line.rfind("Can't load scene", 0) == 0)
-            Fault("log: " + line.substr(0, line.find(" failed")), line);
     CheckTasks();
     CheckSound();
     CheckBlockers(dt);
