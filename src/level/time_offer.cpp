@@ -79,6 +79,9 @@ TimedSequence TimeOffer::TimeNoThanks() {
     SendMessage(Scene::MainCamera(), "StopTimer");
     co_await Wait(0.5f);
     room_.ShowPopUp(room_.PopUpLevelFailed.Get());
+    // Declining blocked input for the wait; the failed pop-up's buttons are the way on, and
+    // the level's blocker lies above the pop-ups.
+    room_.BlockInput(false);
 }
 
 }  // namespace tidy

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input_system.h"
 #include "items/cleaning_tool.h"
 #include "items/item.h"
 #include "level/game_timer.h"
@@ -139,6 +140,26 @@ TEST_F(TimerTest, DecliningFreezesTheLabelAndFailsHalfASecondLater) {
     GameData::TimeLeft = 30;  // a tick would now redraw the label
     Ticks(3);
     EXPECT_EQ(Label(), "0:00");
+}
+
+// Declining blocks input while the offer goes; the failed pop-up that follows must take taps
+// again, or the player is stuck on it with no way to replay or leave.
+TEST_F(TimerTest, AfterDecliningTheFailedPopUpsButtonsTakeTaps) {
+    Play(1);
+    PastStartPause();
+    RunOut(4);
+    Seconds(0.4f);
+    TapButton(kOffer, "BtnNoThanks");
+    Seconds(1.5f);
+    ASSERT_EQ(MenuManager::activeMenu, kFailed);
+    const char* replay =
+        "Canvas/PopUps/PopUpLevelFailed/AnimationHolder/Body/ContentHolder/BtnReplay";
+    SceneNode* hit = engine->Input().HitTest(CentreOf(Node(replay)));
+    EXPECT_EQ(hit ? hit->Path() : "", std::string(replay));
+    SceneNode* canvas = Node("Canvas");
+    Tap(replay);
+    Seconds(0.1f);
+    EXPECT_NE(Scene::Find("Canvas"), canvas) << "Replay did not start the room again";
 }
 
 TEST_F(TimerTest, ATimeVideoThatCannotBeShownSaysSoAndClosingItFailsTheLevel) {
