@@ -14,3 +14,6 @@ if(TARGET neatnest)
     NEATNEST_BIN="$<TARGET_FILE:neatnest>" NEATNEST_CONTENT_DIR="${NEATNEST_CONTENT_DIR}")
   add_dependencies(bench_desktop_first_frame neatnest)
 endif()
+# What start-up and memory are measured against: a bare SDL2 program opening the same window.
+add_executable(bare_sdl_window ${CMAKE_CURRENT_LIST_DIR}/bare_sdl_window.cpp)
+target_link_libraries(bare_sdl_window PRIVATE PkgConfig::SDL2)

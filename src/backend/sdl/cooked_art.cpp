@@ -1,0 +1,109 @@
+#include "backend/sdl/cooked_art.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "backend/sdl/cooked_format.h"
+#include "engine/content_library.h"
+#include "platform/log.h"
+
+namespace tidy::sdl {
+
+CookedArt::CookedArt(SDL_Renderer* renderer, const std::filesystem::path& dir)
+    : renderer_(renderer), dir_(dir) {
+    const std::filesystem::path file = dir / cooked::kArtIndex;
+    std::ifstream in(file);
+    if (!in) return;
+    try {
+        const nlohmann::json index = nlohmann::json::parse(in);
+        for (const auto& page : index.at("pages")) pageFiles_.push_back(page.get<std::string>());
+        for (const auto& [id, p] : index.at("pictures").items()) {
+            Picture pic;
+            pic.key = p.at("key").get<std::string>();
+            for (const auto& l : p.at("levels")) {
+                Level level;
+                level.bucket = l.at(0).get<int>();
+                level.page = l.at(1).get<int>();
+                level.rect = {l.at(2).get<int>(), l.at(3).get<int>(), l.at(4).get<int>(),
+                              l.at(5).get<int>()};
+                if (level.page < 0 || static_cast<size_t>(level.page) >= pageFiles_.size())
+                    throw std::out_of_range("picture '" + id + "' names a page that is not listed");
+                pic.levels.push_back(level);
+            }
+            std::sort(pic.levels.begin(), pic.levels.end(),
+                      [](const Level& a, const Level& b) { return a.bucket > b.bucket; });
+            pictures_.emplace(id, std::move(pic));
+        }
+    } catch (const std::exception& e) {
+        Log::Info("Cooked art index " + file.string() + " cannot be read (" + e.what() +
+                  "); every picture is drawn from its recipe");
+        pageFiles_.clear();
+        pictures_.clear();
+    }
+    pages_.assign(pageFiles_.size(), nullptr);
+    pageFailed_.assign(pageFiles_.size(), false);
+}
+
+CookedArt::~CookedArt() {
+    for (SDL_Texture* t : pages_)
+        if (t) SDL_DestroyTexture(t);
+}
+
+size_t CookedArt::PagesLoaded() const {
+    return static_cast<size_t>(
+        std::count_if(pages_.begin(), pages_.end(), [](SDL_Texture* t) { return t != nullptr; }));
+}
+
+SDL_Texture* CookedArt::Page(int index) {
+    const auto i = static_cast<size_t>(index);
+    if (pages_[i] || pageFailed_[i]) return pages_[i];
+    // Index entries name files in the cooked folder only.
+    const std::filesystem::path rel(pageFiles_[i]);
+    const bool inside =
+        rel.is_relative() &&
+        std::none_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; });
+    SDL_Surface* s = inside ? IMG_Load((dir_ / rel).string().c_str()) : nullptr;
+    SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
+    if (s) SDL_FreeSurface(s);
+    if (!t) {
+        pageFailed_[i] = true;
+        Log::Info(
+            "Cooked art page " + pageFiles_[i] + " cannot be read (" +
+            (inside ? std::string(SDL_GetError()) : std::string("outside the cooked folder")) +
+            "); its pictures are drawn from their recipes");
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    pages_[i] = t;
+    return t;
+}
+
+std::optional<CookedArt::Region> CookedArt::Find(const std::string& id, const ArtEntry& entry,
+                                                 int bucket, int maxSide) {
+    auto it = pictures_.find(id);
+    if (it == pictures_.end()) return std::nullopt;
+    Picture& pic = it->second;
+    if (pic.state == 0) {
+        pic.state = pic.key == cooked::ArtKey(entry.recipe, entry.units.x, entry.units.y) ? 1 : -1;
+        if (pic.state < 0) {
+            ++stale_;
+            Log::Info("Art '" + id + "' changed since it was cooked; drawn from its recipe");
+        }
+    }
+    if (pic.state < 0) return std::nullopt;
+    const Level* best = nullptr;
+    for (const Level& l : pic.levels) {
+        if (l.bucket < bucket - 1) break;
+        if (std::max(l.rect.w, l.rect.h) <= maxSide) best = &l;
+    }
+    if (!best) return std::nullopt;
+    SDL_Texture* page = Page(best->page);
+    if (!page) return std::nullopt;
+    return Region{page, best->rect};
+}
+
+}  // namespace tidy::sdl
