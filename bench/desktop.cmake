@@ -15,5 +15,7 @@ if(TARGET neatnest)
   add_dependencies(bench_desktop_first_frame neatnest)
 endif()
 # What start-up and memory are measured against: a bare SDL2 program opening the same window.
+# It links SDL2 alone, as such a program would.
+pkg_check_modules(BARE_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_executable(bare_sdl_window ${CMAKE_CURRENT_LIST_DIR}/bare_sdl_window.cpp)
-target_link_libraries(bare_sdl_window PRIVATE PkgConfig::SDL2)
+target_link_libraries(bare_sdl_window PRIVATE PkgConfig::BARE_SDL2)

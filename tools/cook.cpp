@@ -1,13 +1,17 @@
 // cook: makes the cooked assets of a build (see src/backend/sdl/cooked_format.h), so the game
-// starts without rasterising art or synthesising sound. Every art recipe is rasterised at each
-// cooked density and packed into PNG atlas pages, one set per picture group (the part of the id
-// before its first '/') and density; every sound clip is written as a WAV file. What is still up
+// starts without rasterising art or synthesising sound. Each picture is rasterised at the largest
+// size the game draws it at on a 1280 x 720 screen and at each halving of that down to 8 px, and
+// packed into PNG atlas pages, one set per picture group (its folder) and size step; every sound
+// clip is written as a WAV file. The sizes come from playing every scene's first seconds
+// headless and looking at what is drawn; a picture none of them shows is cooked from its size in
+// world units. What is still up
 // to date from an earlier run (same keys, files present) is kept, so a rebuild redoes only what
 // changed.
 //
 //   cook --content DIR --out DIR [--jobs N]
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +34,7 @@
 #include "backend/sdl/cooked_format.h"
 #include "backend/sdl/texture_cache.h"
 #include "engine/content_library.h"
+#include "engine/draw_cmd.h"
 #include "engine/engine.h"
 #include "sound/game_clips.h"
 #include "sound/pcm.h"
@@ -55,7 +60,15 @@ struct Picture {
     std::string id, group, key;
     float unitsW = 1, unitsH = 1;
     const json* recipe = nullptr;
+    int top = 0;  // the bucket of its largest raster
 };
+
+// Pixels per world unit: a 720-pixel-high screen shows the default view at 100. A picture the
+// scenes showed is cooked at least that big; one they did not (pop-up art, mostly, which pop-ups
+// often scale up) at twice that.
+constexpr float kShownDensity = 100;
+constexpr float kUnseenDensity = 200;
+constexpr int kBucketsPerStep = 4;  // each size step halves the one before
 
 // One raster of one picture at one density.
 struct Job {
@@ -145,6 +158,45 @@ std::vector<std::pair<int, int>> Pack(std::vector<Job*>& jobs, int firstPage) {
     return pages;
 }
 
+// The largest texture-cache bucket each picture is asked for in the first seconds of every scene
+// (every room's included), played headless at 1280 x 720.
+std::map<std::string, int> SurveyDrawnSizes(tidy::Engine& engine) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr int kFrames = 240, kEvery = 4;
+    std::map<std::string, int> largest;
+    tidy::ContentLibrary& content = engine.Content();
+    auto play = [&] {
+        for (int f = 0; f < kFrames; ++f) {
+            engine.Step(kFrame);
+            if (f % kEvery != 0) continue;
+            const float ppu = engine.PixelsPerUnit();
+            for (const tidy::DrawCmd& c : engine.BuildDrawList()) {
+                if (c.kind == tidy::DrawCmd::kText || c.art.empty() || !content.HasArt(c.art))
+                    continue;
+                const tidy::Vec2 u = content.Art(c.art).units;
+                const float uw = u.x > 0 ? u.x : 1, uh = u.y > 0 ? u.y : 1;
+                // As the texture cache works out the raster it needs.
+                const float perUnit = std::max(c.size.x * ppu / uw, c.size.y * ppu / uh);
+                int& b = largest.try_emplace(c.art, 0).first->second;
+                b = std::max(b, TextureCache::Bucket(perUnit * std::max(uw, uh)));
+            }
+        }
+    };
+    auto load = [&](const std::string& scene) {
+        engine.RequestLoad(scene, false);
+        engine.ApplyPendingLoad();
+        play();
+    };
+    load("Boot");  // on to the splash and Home by itself
+    load("Home");
+    load("Map");
+    for (int room = 1; room <= 8; ++room) {
+        tidy::SetDevelopmentRoom(room);
+        load("Room");
+    }
+    return largest;
+}
+
 int Usage() {
     std::cerr << "usage: cook --content DIR --out DIR [--jobs N]\n";
     return 2;
@@ -197,6 +249,7 @@ int main(int argc, char** argv) {
         tidy::Engine engine(eo);
         tidy::InstallGame(engine);
         tidy::ContentLibrary& content = engine.Content();
+        const std::map<std::string, int> drawn = SurveyDrawnSizes(engine);
         std::vector<Picture> pictures;
         for (const std::string& id : content.ArtIds()) {
             const tidy::ArtEntry& a = content.Art(id);
@@ -205,6 +258,11 @@ int main(int argc, char** argv) {
             p.unitsW = a.units.x > 0 ? a.units.x : 1;
             p.unitsH = a.units.y > 0 ? a.units.y : 1;
             p.group = Group(id, p.unitsW, p.unitsH);
+            const float longSide = std::max(p.unitsW, p.unitsH);
+            if (auto it = drawn.find(id); it != drawn.end())
+                p.top = std::max(it->second, TextureCache::Bucket(kShownDensity * longSide));
+            else
+                p.top = TextureCache::Bucket(kUnseenDensity * longSide);
             p.recipe = &a.recipe;
             p.key = cooked::ArtKey(a.recipe, a.units.x, a.units.y);
             pictures.push_back(std::move(p));
@@ -227,7 +285,8 @@ int main(int argc, char** argv) {
             for (const Picture* p : members) {
                 if (!same) break;
                 const json& e = oldArt["pictures"].value(p->id, json());
-                same = e.is_object() && e.value("key", "") == p->key;
+                same =
+                    e.is_object() && e.value("key", "") == p->key && e.value("top", -1) == p->top;
             }
             std::map<int, int> pageOf;  // old page index to new
             for (const Picture* p : members) {
@@ -252,25 +311,27 @@ int main(int argc, char** argv) {
             }
             pages.resize(pages.size() - pageOf.size());
             for (const Picture* p : members) {
-                for (size_t level = 0; level < std::size(cooked::kLevelDensities); ++level) {
-                    const float density = cooked::kLevelDensities[level];
+                for (int level = 0;; ++level) {
                     Job j;
                     j.picture = p;
-                    j.level = static_cast<int>(level);
-                    j.bucket = TextureCache::Bucket(density * std::max(p->unitsW, p->unitsH));
+                    j.level = level;
+                    j.bucket = std::max(p->top - kBucketsPerStep * level, TextureCache::Bucket(0));
                     const int side = TextureCache::BucketSide(j.bucket);
-                    if (side > kMaxSide) continue;
-                    std::tie(j.w, j.h) = cooked::PictureSize(p->unitsW, p->unitsH, side);
                     // The smallest bucket is as small as the cache ever goes.
                     if (!jobs.empty() && jobs.back().picture == p && jobs.back().bucket == j.bucket)
                         break;
+                    if (side > kMaxSide) continue;
+                    std::tie(j.w, j.h) = cooked::PictureSize(p->unitsW, p->unitsH, side);
                     jobs.push_back(j);
                 }
             }
         }
 
         // Rasterise in parallel. The fonts keep glyph caches, so each thread has its own; they
-        // are opened and closed here, as the font library may do only that from one thread.
+        // are opened and closed here, as the font library may do only that from one thread. The
+        // font library is started here too, so that no one set of fonts shuts it down under the
+        // others.
+        if (TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
         std::atomic<size_t> next{0};
         const unsigned threads = std::max(1u, std::min<unsigned>(o.jobs, jobs.size()));
         std::vector<std::string> errors(threads);
@@ -291,6 +352,7 @@ int main(int argc, char** argv) {
             });
         for (std::thread& w : workers) w.join();
         fonts.clear();
+        TTF_Quit();
         for (const std::string& e : errors)
             if (!e.empty()) throw std::runtime_error(e);
 
@@ -323,6 +385,7 @@ int main(int argc, char** argv) {
                 json& e = art["pictures"][j->picture->id];
                 e["key"] = j->picture->key;
                 e["group"] = j->picture->group;
+                e["top"] = j->picture->top;
                 e["levels"].push_back({j->bucket, j->page, j->x, j->y, j->w, j->h});
             }
             for (size_t k = 0; k < sizes.size(); ++k) {

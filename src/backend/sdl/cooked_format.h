@@ -1,7 +1,7 @@
 // What the cook tool (tools/cook.cpp) writes at build time and the game reads back: the art
-// pictures rasterised into PNG atlas pages at a few fixed densities, the sound clips as WAV files,
-// and an index for each naming the recipe every entry was made from. A changed recipe, rasteriser
-// or synthesiser changes the key, so a stale cooked file is never shown or played.
+// pictures rasterised into PNG atlas pages at the sizes the game draws them at, the sound clips as
+// WAV files, and an index for each naming the recipe every entry was made from. A changed recipe,
+// rasteriser or synthesiser changes the key, so a stale cooked file is never shown or played.
 #pragma once
 #include <filesystem>
 #include <map>
@@ -15,10 +15,6 @@ namespace tidy::sdl::cooked {
 
 inline constexpr const char* kArtIndex = "art/index.json";
 inline constexpr const char* kSoundIndex = "sound/index.json";
-
-// Pixels per world unit of each cooked level, largest first. A 720-pixel-high screen shows the
-// default view at 100, so scale-1 pictures there come from the second level at their exact size.
-inline constexpr float kLevelDensities[] = {200, 100, 50, 25, 12.5f};
 
 // Pixel size of a picture of unitsW x unitsH drawn with its long side `side` px: the aspect kept,
 // at least 1 px a side. The texture cache sizes its own rasters the same way.
