@@ -1,11 +1,16 @@
 // Time from process start to the first frame shown: runs `neatnest --bench-first-frame` several
 // times and reads the line it prints once the first frame is presented. Two figures per run: the
 // time this tool saw from starting the process to reading the line (process creation and dynamic
-// linking included), and the time the program measured itself from its start.
+// linking included), and the time the program measured itself from its start. Each run of the
+// game is followed by one of a bare SDL2 program opening the same window (bare_sdl_window), so
+// both see the same machine load; the peak memory (max RSS) of both is measured too. The last
+// line, "RESULT name=value ...", is what bench_table reads.
 //
-// usage: bench_desktop_first_frame [--runs N] [--binary PATH] [--content DIR] [-- extra options]
+// usage: bench_desktop_first_frame [--runs N] [--binary PATH] [--bare PATH] [--content DIR]
+//                                  [-- extra options]
 // Needs an X display; without one it runs itself again under xvfb-run.
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +23,7 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
 #include "xvfb_reexec.h"
 
 extern char** environ;
@@ -27,6 +33,7 @@ namespace {
 struct Run {
     double outside = 0;  // ms, seen by this tool
     double inside = 0;   // ms, measured by the program
+    double rssMb = 0;    // peak resident memory
     std::string line;
 };
 
@@ -79,7 +86,9 @@ bool Once(const std::string& binary, const std::vector<std::string>& extra,
     }
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.rssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
     if (!seen || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::cerr << binary << " did not report its first frame (exit status " << status << ")\n"
                   << text;
@@ -94,6 +103,7 @@ int main(int argc, char** argv) {
     RunUnderXvfbIfNoDisplay(argc, argv, "bench_desktop_first_frame");
     int runs = 7;
     std::string binary = NEATNEST_BIN;
+    std::string bare = BARE_BIN;
     std::string content = NEATNEST_CONTENT_DIR;
     std::vector<std::string> extra;
     for (int i = 1; i < argc; ++i) {
@@ -102,6 +112,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--binary" && i + 1 < argc) {
             binary = argv[++i];
+        } else if (a == "--bare" && i + 1 < argc) {
+            bare = argv[++i];
         } else if (a == "--content" && i + 1 < argc) {
             content = argv[++i];
         } else if (a == "--") {
@@ -109,8 +121,8 @@ int main(int argc, char** argv) {
             break;
         } else {
             std::cerr
-                << "usage: bench_desktop_first_frame [--runs N] [--binary PATH] [--content DIR] "
-                   "[-- extra options]\n";
+                << "usage: bench_desktop_first_frame [--runs N] [--binary PATH] [--bare PATH] "
+                   "[--content DIR] [-- extra options]\n";
             return 2;
         }
     }
@@ -120,16 +132,21 @@ int main(int argc, char** argv) {
     std::filesystem::path store = std::filesystem::temp_directory_path() /
                                   ("neatnest-bench-first-frame-" + std::to_string(getpid()));
 
-    std::vector<double> outside, inside;
+    std::vector<double> outside, inside, rss, bareOutside, bareInside, bareRss;
     std::string last;
     Run warm;
-    // One run first so that the files are in the page cache, as for a player starting it again.
-    if (!Once(binary, extra, store, warm)) return 1;
+    // One run of each first so that the files are in the page cache, as for a player starting
+    // it again.
+    if (!Once(binary, extra, store, warm) || !Once(bare, {}, store, warm)) return 1;
     for (int i = 0; i < runs; ++i) {
-        Run r;
-        if (!Once(binary, extra, store, r)) return 1;
+        Run r, b;
+        if (!Once(binary, extra, store, r) || !Once(bare, {}, store, b)) return 1;
         outside.push_back(r.outside);
         inside.push_back(r.inside);
+        rss.push_back(r.rssMb);
+        bareOutside.push_back(b.outside);
+        bareInside.push_back(b.inside);
+        bareRss.push_back(b.rssMb);
         last = r.line;
     }
     std::error_code ec;
@@ -138,6 +155,12 @@ int main(int argc, char** argv) {
         "first frame shown: median %.1f ms from process start (program's own clock %.1f ms), "
         "best %.1f ms, %d runs\n",
         Median(outside), Median(inside), *std::min_element(outside.begin(), outside.end()), runs);
+    std::printf("bare SDL2 program: median %.1f ms (its own clock %.1f ms)\n", Median(bareOutside),
+                Median(bareInside));
+    std::printf("peak memory: %.1f MB, bare SDL2 program %.1f MB\n", Median(rss), Median(bareRss));
     std::printf("last run said: %s\n", last.c_str());
+    std::printf(
+        "RESULT first_frame_ms=%.2f bare_first_frame_ms=%.2f rss_mb=%.2f bare_rss_mb=%.2f\n",
+        Median(outside), Median(bareOutside), Median(rss), Median(bareRss));
     return 0;
 }
