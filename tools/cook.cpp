@@ -158,13 +158,19 @@ std::vector<std::pair<int, int>> Pack(std::vector<Job*>& jobs, int firstPage) {
     return pages;
 }
 
-// The largest texture-cache bucket each picture is asked for in the first seconds of every scene
-// (every room's included), played headless at 1280 x 720.
-std::map<std::string, int> SurveyDrawnSizes(tidy::Engine& engine) {
+// What every scene draws in its first seconds (every room's included), played headless at
+// 1280 x 720: the largest texture-cache bucket each picture is asked for, and the buckets of the
+// start-up scene's first frame, whose pages the game reads while its window opens.
+struct Survey {
+    std::map<std::string, int> largest, firstFrame;
+};
+Survey SurveyDrawnSizes(tidy::Engine& engine) {
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr int kFrames = 240, kEvery = 4;
-    std::map<std::string, int> largest;
+    Survey survey;
+    std::map<std::string, int>& largest = survey.largest;
     tidy::ContentLibrary& content = engine.Content();
+    bool first = true;
     auto play = [&] {
         for (int f = 0; f < kFrames; ++f) {
             engine.Step(kFrame);
@@ -177,9 +183,12 @@ std::map<std::string, int> SurveyDrawnSizes(tidy::Engine& engine) {
                 const float uw = u.x > 0 ? u.x : 1, uh = u.y > 0 ? u.y : 1;
                 // As the texture cache works out the raster it needs.
                 const float perUnit = std::max(c.size.x * ppu / uw, c.size.y * ppu / uh);
+                const int bucket = TextureCache::Bucket(perUnit * std::max(uw, uh));
                 int& b = largest.try_emplace(c.art, 0).first->second;
-                b = std::max(b, TextureCache::Bucket(perUnit * std::max(uw, uh)));
+                b = std::max(b, bucket);
+                if (first) survey.firstFrame[c.art] = std::max(survey.firstFrame[c.art], bucket);
             }
+            first = false;
         }
     };
     auto load = [&](const std::string& scene) {
@@ -194,7 +203,7 @@ std::map<std::string, int> SurveyDrawnSizes(tidy::Engine& engine) {
         tidy::SetDevelopmentRoom(room);
         load("Room");
     }
-    return largest;
+    return survey;
 }
 
 int Usage() {
@@ -249,7 +258,8 @@ int main(int argc, char** argv) {
         tidy::Engine engine(eo);
         tidy::InstallGame(engine);
         tidy::ContentLibrary& content = engine.Content();
-        const std::map<std::string, int> drawn = SurveyDrawnSizes(engine);
+        const Survey survey = SurveyDrawnSizes(engine);
+        const std::map<std::string, int>& drawn = survey.largest;
         std::vector<Picture> pictures;
         for (const std::string& id : content.ArtIds()) {
             const tidy::ArtEntry& a = content.Art(id);
@@ -402,6 +412,15 @@ int main(int argc, char** argv) {
         for (SDL_Surface* s : pageSurfaces) SDL_FreeSurface(s);
         for (auto& s : synth) s.get();
         art["pages"] = pages;
+        // The pages of the start-up scene's first frame, as the game will pick them.
+        std::set<int> startPages;
+        for (const auto& [id, bucket] : survey.firstFrame) {
+            const json* best = nullptr;
+            for (const json& l : art["pictures"][id]["levels"])
+                if (l[0].get<int>() >= bucket - 1 && (!best || l[0] < (*best)[0])) best = &l;
+            if (best) startPages.insert((*best)[1].get<int>());
+        }
+        art["startPages"] = startPages;
 
         // Pages no index names any more go.
         std::set<fs::path> named;

@@ -145,6 +145,8 @@ int App::Run() {
     std::optional<std::map<std::string, std::filesystem::path>> soundFiles;
     std::future<std::map<std::string, audio::Pcm>> clips;
     if (!options_.headless) {
+        // The first frame's pictures are read while the window opens.
+        if (!cooked.empty()) cookedArt_ = std::make_unique<sdl::CookedArt>(cooked);
         std::string why = "no cooked assets in this build";
         if (!cooked.empty()) soundFiles = sdl::cooked::FreshSoundFiles(cooked, why);
         if (!soundFiles) {
@@ -198,8 +200,7 @@ int App::Run() {
         window_ = std::make_unique<sdl::SdlWindow>(wo);
         engine.SetScreenSize(window_->Width(), window_->Height());
         fonts_ = std::make_unique<art::Fonts>();
-        if (!cooked.empty())
-            cookedArt_ = std::make_unique<sdl::CookedArt>(window_->Renderer(), cooked);
+        if (cookedArt_) cookedArt_->SetRenderer(window_->Renderer());
         cache_ = std::make_unique<sdl::TextureCache>(window_->Renderer(), *fonts_, engine.Content(),
                                                      cookedArt_.get());
         renderer_ = std::make_unique<sdl::SdlRenderer>(window_->Renderer(), engine, *cache_);

@@ -76,10 +76,12 @@ class CookedArtTest : public ::testing::Test {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    // "t/red" (1 x 1 units) cooked at buckets 27, 23 and 19, all on page `page`.
+    // "t/red" (1 x 1 units) cooked at buckets 27, 23 and 19, all on page `page`, which is read
+    // ahead as a start page.
     void WriteIndex(const std::string& key, const std::string& page = "art/p0.png") {
         WriteJson(dir / sdl::cooked::kArtIndex,
                   {{"pages", {page}},
+                   {"startPages", {0}},
                    {"pictures",
                     {{"t/red",
                       {{"key", key},

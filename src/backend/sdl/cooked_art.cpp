@@ -12,9 +12,21 @@
 
 namespace tidy::sdl {
 
-CookedArt::CookedArt(SDL_Renderer* renderer, const std::filesystem::path& dir)
-    : renderer_(renderer), dir_(dir) {
+namespace {
+// Index entries name files in the cooked folder only.
+bool Inside(const std::filesystem::path& rel) {
+    return rel.is_relative() &&
+           std::none_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; });
+}
+}  // namespace
+
+CookedArt::CookedArt(SDL_Renderer* renderer, const std::filesystem::path& dir) : CookedArt(dir) {
+    renderer_ = renderer;
+}
+
+CookedArt::CookedArt(const std::filesystem::path& dir) : dir_(dir) {
     const std::filesystem::path file = dir / cooked::kArtIndex;
+    std::vector<int> start;
     std::ifstream in(file);
     if (!in) return;
     try {
@@ -37,17 +49,35 @@ CookedArt::CookedArt(SDL_Renderer* renderer, const std::filesystem::path& dir)
                       [](const Level& a, const Level& b) { return a.bucket > b.bucket; });
             pictures_.emplace(id, std::move(pic));
         }
+        for (const auto& p : index.value("startPages", nlohmann::json::array())) {
+            const int page = p.get<int>();
+            if (page >= 0 && static_cast<size_t>(page) < pageFiles_.size()) start.push_back(page);
+        }
     } catch (const std::exception& e) {
         Log::Info("Cooked art index " + file.string() + " cannot be read (" + e.what() +
                   "); every picture is drawn from its recipe");
         pageFiles_.clear();
         pictures_.clear();
+        start.clear();
     }
     pages_.assign(pageFiles_.size(), nullptr);
     pageFailed_.assign(pageFiles_.size(), false);
+    std::map<int, std::filesystem::path> files;
+    for (int page : start)
+        if (Inside(pageFiles_[static_cast<size_t>(page)]))
+            files[page] = dir_ / pageFiles_[static_cast<size_t>(page)];
+    if (files.empty()) return;
+    startReading_ = std::async(std::launch::async, [files] {
+        std::map<int, SDL_Surface*> read;
+        for (const auto& [page, file] : files) read[page] = IMG_Load(file.string().c_str());
+        return read;
+    });
 }
 
 CookedArt::~CookedArt() {
+    if (startReading_.valid()) readAhead_ = startReading_.get();
+    for (auto& [page, s] : readAhead_)
+        if (s) SDL_FreeSurface(s);
     for (SDL_Texture* t : pages_)
         if (t) SDL_DestroyTexture(t);
 }

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <future>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -19,8 +21,12 @@ namespace tidy::sdl {
 
 class CookedArt {
   public:
-    // Reads the index in `dir` (see cooked_format.h). No index means nothing is cooked; an
-    // unreadable one is logged and treated the same.
+    // Reads the index in `dir` (see cooked_format.h) and starts reading the pages the start-up
+    // scene's first frame needs, on a thread of its own, so that it happens while the window
+    // opens. No index means nothing is cooked; an unreadable one is logged and treated the same.
+    explicit CookedArt(const std::filesystem::path& dir);
+    // Pages become textures of `renderer`, which must be set before the first Find.
+    void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
     CookedArt(SDL_Renderer* renderer, const std::filesystem::path& dir);
     ~CookedArt();
     CookedArt(const CookedArt&) = delete;
@@ -54,7 +60,10 @@ class CookedArt {
         int state = 0;              // 0 unchecked, 1 fresh, -1 stale
     };
     SDL_Texture* Page(int index);
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_ = nullptr;
+    // The start pages read ahead, by page; null where a page could not be read.
+    std::future<std::map<int, SDL_Surface*>> startReading_;
+    std::map<int, SDL_Surface*> readAhead_;
     std::filesystem::path dir_;
     std::vector<std::string> pageFiles_;
     std::vector<SDL_Texture*> pages_;

@@ -32,12 +32,7 @@ SdlAudio::SdlAudio(const std::map<std::string, ClipFile>& files, bool muted) {
     for (const auto& [name, file] : files) {
         Clip& clip = clips_[name];
         clip.seconds = file.seconds;
-        // The mixer converts a file to the device's format as it reads it.
-        clip.reading = std::async(std::launch::async, [wav = file.wav] {
-                           Clip::Read r{Mix_LoadWAV(wav.string().c_str()), {}};
-                           if (!r.chunk) r.error = wav.string() + ": " + Mix_GetError();
-                           return r;
-                       }).share();
+        clip.wav = file.wav;
     }
 }
 
@@ -74,7 +69,6 @@ SdlAudio::SdlAudio(const std::map<std::string, audio::Pcm>& clips, bool muted) {
 SdlAudio::~SdlAudio() {
     Mix_HaltChannel(-1);
     for (auto& [name, clip] : clips_) {
-        if (clip.reading.valid()) clip.chunk = clip.reading.get().chunk;
         if (clip.chunk) Mix_FreeChunk(clip.chunk);
     }
     Mix_CloseAudio();
@@ -104,12 +98,13 @@ void SdlAudio::ApplyVolume(const AudioSource& src) {
 }
 
 Mix_Chunk* SdlAudio::Chunk(const std::string& name, Clip& clip) {
-    if (!clip.reading.valid()) return clip.chunk;
-    const Clip::Read& r = clip.reading.get();
-    clip.chunk = r.chunk;
+    if (clip.wav.empty()) return clip.chunk;
+    // The mixer converts the file to the device's format as it reads it.
+    clip.chunk = Mix_LoadWAV(clip.wav.string().c_str());
     if (!clip.chunk)
-        Log::Info("Sound '" + name + "' cannot be read (" + r.error + "); it stays silent");
-    clip.reading = {};
+        Log::Info("Sound '" + name + "' cannot be read from " + clip.wav.string() + " (" +
+                  Mix_GetError() + "); it stays silent");
+    clip.wav.clear();
     return clip.chunk;
 }
 

@@ -1,5 +1,5 @@
-// Sound through SDL2_mixer. The clips come from cooked WAV files, read in the background, or from
-// the synthesiser, each made a chunk at start-up; each audio source
+// Sound through SDL2_mixer. The clips come from cooked WAV files, each read when it first plays,
+// or from the synthesiser, all made chunks at start-up; each audio source
 // plays on a channel of its own, so muting one (volume 0) leaves it running and music keeps its
 // place while the player has it switched off.
 #pragma once
@@ -7,7 +7,6 @@
 #include <SDL_mixer.h>
 
 #include <filesystem>
-#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -28,9 +27,9 @@ class SdlAudio : public AudioBackend {
         std::filesystem::path wav;
         double seconds = 0;
     };
-    // The same from sound files: each is read on a thread of its own, and a clip's first play
-    // waits for it only if it is not read yet. A file that cannot be read is logged and its clip
-    // plays nothing (its length still counts).
+    // The same from sound files, each read on its first play (a cue takes well under a
+    // millisecond, a music loop a few). A file that cannot be read is logged and its clip plays
+    // nothing (its length still counts).
     SdlAudio(const std::map<std::string, ClipFile>& files, bool muted);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
@@ -53,11 +52,7 @@ class SdlAudio : public AudioBackend {
         std::vector<Uint8> data;  // in the device's format; the chunk points into it
         Mix_Chunk* chunk = nullptr;
         double seconds = 0;
-        struct Read {
-            Mix_Chunk* chunk = nullptr;
-            std::string error;
-        };
-        std::shared_future<Read> reading;  // a sound file still being read
+        std::filesystem::path wav;  // a sound file not read yet
     };
     void Open(bool muted);
     Mix_Chunk* Chunk(const std::string& name, Clip& clip);
