@@ -68,8 +68,14 @@ CookedArt::CookedArt(const std::filesystem::path& dir) : dir_(dir) {
             files[page] = dir_ / pageFiles_[static_cast<size_t>(page)];
     if (files.empty()) return;
     startReading_ = std::async(std::launch::async, [files] {
+        // The PNG reader is set up once, before the pages are decoded side by side.
+        IMG_Init(IMG_INIT_PNG);
+        std::map<int, std::future<SDL_Surface*>> decoding;
+        for (const auto& [page, file] : files)
+            decoding[page] = std::async(std::launch::async,
+                                        [file = file] { return IMG_Load(file.string().c_str()); });
         std::map<int, SDL_Surface*> read;
-        for (const auto& [page, file] : files) read[page] = IMG_Load(file.string().c_str());
+        for (auto& [page, surface] : decoding) read[page] = surface.get();
         return read;
     });
 }
