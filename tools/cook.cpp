@@ -359,6 +359,7 @@ int main(int argc, char** argv) {
                     errors[t] = e.what();
                     next = jobs.size();
                 }
+                SDL_TLSCleanup();
             });
         for (std::thread& w : workers) w.join();
         fonts.clear();

@@ -71,11 +71,16 @@ CookedArt::CookedArt(const std::filesystem::path& dir) : dir_(dir) {
         // The PNG reader is set up once, before the pages are decoded side by side.
         IMG_Init(IMG_INIT_PNG);
         std::map<int, std::future<SDL_Surface*>> decoding;
+        // SDL keeps an error text per thread; threads it did not start must free theirs.
         for (const auto& [page, file] : files)
-            decoding[page] = std::async(std::launch::async,
-                                        [file = file] { return IMG_Load(file.string().c_str()); });
+            decoding[page] = std::async(std::launch::async, [file = file] {
+                SDL_Surface* s = IMG_Load(file.string().c_str());
+                SDL_TLSCleanup();
+                return s;
+            });
         std::map<int, SDL_Surface*> read;
         for (auto& [page, surface] : decoding) read[page] = surface.get();
+        SDL_TLSCleanup();
         return read;
     });
 }
