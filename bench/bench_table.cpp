@@ -175,6 +175,20 @@ int main(int argc, char** argv) {
                         Fmt("%.0f MB", ff.at("rss_mb")),
                         Fmt("bare SDL2 %.0f MB: ", ff.at("bare_rss_mb")) + Fmt("%+.0f MB", more),
                         "at most +30 MB", Met(more <= 30)});
+        // What the driver alone costs to show the first frame's pictures: the part of the gap
+        // that any program showing them pays.
+        if (ff.count("bare_draw_pages") && ff.at("bare_draw_pages") > 0) {
+            const double pages = ff.at("bare_draw_pages");
+            rows.push_back(
+                {"(for reference) bare SDL2 also drawing textures of the first frame's " +
+                     Fmt("%.0f", pages) + " atlas pages",
+                 Fmt("%.0f ms, ", ff.at("bare_draw_first_frame_ms")) +
+                     Fmt("%.0f MB", ff.at("bare_draw_rss_mb")),
+                 Fmt("the game: %.2f x, ",
+                     ff.at("first_frame_ms") / ff.at("bare_draw_first_frame_ms")) +
+                     Fmt("%+.0f MB", ff.at("rss_mb") - ff.at("bare_draw_rss_mb")),
+                 "", ""});
+        }
     } else {
         rows.push_back({"Cold start to the first frame shown, window", "failed", "", "", ""});
     }

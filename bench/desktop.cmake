@@ -23,7 +23,7 @@ if(TARGET neatnest)
   add_executable(bench_desktop_first_frame ${CMAKE_CURRENT_LIST_DIR}/bench_desktop_first_frame.cpp)
   target_compile_definitions(bench_desktop_first_frame PRIVATE
     NEATNEST_BIN="$<TARGET_FILE:neatnest>" BARE_BIN="$<TARGET_FILE:bare_sdl_window>"
-    NEATNEST_CONTENT_DIR="${NEATNEST_CONTENT_DIR}")
+    NEATNEST_CONTENT_DIR="${NEATNEST_CONTENT_DIR}" NEATNEST_COOKED_DIR="${NEATNEST_COOKED_DIR}")
   add_dependencies(bench_desktop_first_frame neatnest bare_sdl_window)
 endif()
 
