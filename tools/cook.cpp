@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -60,7 +61,7 @@ struct Picture {
     std::string id, group, key;
     float unitsW = 1, unitsH = 1;
     const json* recipe = nullptr;
-    int top = 0;  // the bucket of its largest raster
+    int top = 0;  // the long side of its largest raster, px
 };
 
 // Pixels per world unit: a 720-pixel-high screen shows the default view at 100. A picture the
@@ -68,7 +69,6 @@ struct Picture {
 // often scale up) at twice that.
 constexpr float kShownDensity = 100;
 constexpr float kUnseenDensity = 200;
-constexpr int kBucketsPerStep = 4;  // each size step halves the one before
 
 // One raster of one picture at one density.
 struct Job {
@@ -159,7 +159,7 @@ std::vector<std::pair<int, int>> Pack(std::vector<Job*>& jobs, int firstPage) {
 }
 
 // What every scene draws in its first seconds (every room's included), played headless at
-// 1280 x 720: the largest texture-cache bucket each picture is asked for, and the buckets of the
+// 1280 x 720: the longest side each picture is drawn at (px), and the buckets of the
 // start-up scene's first frame, whose pages the game reads while its window opens.
 struct Survey {
     std::map<std::string, int> largest, firstFrame;
@@ -183,9 +183,10 @@ Survey SurveyDrawnSizes(tidy::Engine& engine) {
                 const float uw = u.x > 0 ? u.x : 1, uh = u.y > 0 ? u.y : 1;
                 // As the texture cache works out the raster it needs.
                 const float perUnit = std::max(c.size.x * ppu / uw, c.size.y * ppu / uh);
-                const int bucket = TextureCache::Bucket(perUnit * std::max(uw, uh));
+                const float side = perUnit * std::max(uw, uh);
+                const int bucket = TextureCache::Bucket(side);
                 int& b = largest.try_emplace(c.art, 0).first->second;
-                b = std::max(b, bucket);
+                b = std::max(b, static_cast<int>(std::ceil(side)));
                 if (first) survey.firstFrame[c.art] = std::max(survey.firstFrame[c.art], bucket);
             }
             first = false;
@@ -270,9 +271,9 @@ int main(int argc, char** argv) {
             p.group = Group(id, p.unitsW, p.unitsH);
             const float longSide = std::max(p.unitsW, p.unitsH);
             if (auto it = drawn.find(id); it != drawn.end())
-                p.top = std::max(it->second, TextureCache::Bucket(kShownDensity * longSide));
+                p.top = std::max(it->second, static_cast<int>(std::ceil(kShownDensity * longSide)));
             else
-                p.top = TextureCache::Bucket(kUnseenDensity * longSide);
+                p.top = static_cast<int>(std::ceil(kUnseenDensity * longSide));
             p.recipe = &a.recipe;
             p.key = cooked::ArtKey(a.recipe, a.units.x, a.units.y);
             pictures.push_back(std::move(p));
@@ -325,8 +326,10 @@ int main(int argc, char** argv) {
                     Job j;
                     j.picture = p;
                     j.level = level;
-                    j.bucket = std::max(p->top - kBucketsPerStep * level, TextureCache::Bucket(0));
-                    const int side = TextureCache::BucketSide(j.bucket);
+                    // Each step half the one before, no smaller than the cache's smallest raster.
+                    const int side = std::max(p->top >> level,
+                                              TextureCache::BucketSide(TextureCache::Bucket(0)));
+                    j.bucket = TextureCache::Bucket(static_cast<float>(side));
                     // The smallest bucket is as small as the cache ever goes.
                     if (!jobs.empty() && jobs.back().picture == p && jobs.back().bucket == j.bucket)
                         break;
