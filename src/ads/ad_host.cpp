@@ -130,14 +130,21 @@ void AdHost::Build() {
     Paint(overlay->AddComponent<Image>(), "ads/backdrop", {0.06f, 0.06f, 0.12f, 0.88f});
     overlayNode_ = overlay;
 
+    // The captions sit on a frame around the advert, not on the dimmed screen behind it.
+    SceneNode* frame = Scene::CreateNode("Frame", overlay);
+    Rect(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 580});
+    auto* frameImg = frame->AddComponent<Image>();
+    Paint(frameImg, "ads/frame", {0.11f, 0.12f, 0.2f, 0.96f});
+    frameImg->raycastTarget = false;
+
     SceneNode* card = Scene::CreateNode("Card", overlay);
     Rect(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {720, 440});
     auto* cardImg = card->AddComponent<Image>();
     Paint(cardImg, "ads/card", {0.35f, 0.55f, 0.95f, 1});
     cardImg->raycastTarget = false;
 
-    titleNode_ = &Label(overlay, "Title", {0, 256}, {720, 40}, 24, true)->node();
-    countdownNode_ = &Label(overlay, "Countdown", {0, -256}, {720, 40}, 26, true)->node();
+    titleNode_ = &Label(overlay, "Title", {0, 255}, {720, 40}, 24, true)->node();
+    countdownNode_ = &Label(overlay, "Countdown", {0, -255}, {720, 40}, 26, true)->node();
 
     SceneNode* close = Scene::CreateNode("Close", overlay);
     Rect(close, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {336, 196}, {64, 64});
@@ -171,7 +178,8 @@ bool AdHost::OpenOverlay(OverlayKind kind, std::function<void()> onReward,
 void AdHost::SetCountdownText() {
     SceneNode* c = countdownNode_.Get();
     if (!c) return;
-    std::string text;
+    // An interstitial pays nothing: its line only says how to go back to the game.
+    std::string text = "Close the ad to carry on";
     if (Rewarded(overlay_.kind)) {
         int left = static_cast<int>(std::ceil(std::max(0.0f, overlay_.remaining)));
         text = "Reward in " + std::to_string(left) + " s  \xC2\xB7  close to skip";

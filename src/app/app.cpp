@@ -197,6 +197,8 @@ int App::Run() {
         sdl::WindowOptions wo;
         wo.width = eo.screenWidth;
         wo.height = eo.screenHeight;
+        // Only the default size gives way to a small desktop; --size is taken as asked.
+        wo.fitDisplay = !options_.width;
         window_ = std::make_unique<sdl::SdlWindow>(wo);
         engine.SetScreenSize(window_->Width(), window_->Height());
         fonts_ = std::make_unique<art::Fonts>();
@@ -230,6 +232,11 @@ int App::Run() {
 
     engine.RequestLoad(kFirstScene, false);
     engine.ApplyPendingLoad();
+    if (options_.fps) {
+        if (!hooks_.showFrameRate)
+            throw UsageError("--fps: this program has no frame-rate counter");
+        hooks_.showFrameRate();
+    }
     if (!devScene.empty()) {
         // The start-up scene's process-wide objects exist after its first frame.
         engine.Step(kFixedFrame);
@@ -243,6 +250,10 @@ int App::Run() {
             std::move(*script), engine, [this](const std::string& f) { return Screenshot(f); },
             std::cout, std::cerr);
     if (runner_ && hooks_.setDevelopmentRoom) runner_->SetRoomChooser(hooks_.setDevelopmentRoom);
+    if (options_.autoplay) {
+        if (!hooks_.autoplay) throw UsageError("--autoplay: this program has no autoplay");
+        player_ = hooks_.autoplay(engine, !options_.headless, std::cout);
+    }
     return Loop();
 }
 
@@ -259,7 +270,8 @@ int App::Loop() {
             engine.SendApplicationQuit();
             return 0;
         }
-        const bool scripted = runner_ && !runner_->Finished();
+        // A script or the autoplay decides about pausing, not the window's focus.
+        const bool scripted = (runner_ && !runner_->Finished()) || player_;
         if (window_ && !window_->Pump(engine, !scripted)) {
             engine.SendApplicationQuit();
             return 0;
@@ -287,6 +299,15 @@ int App::Loop() {
                     }
                     runner_.reset();
                     break;
+            }
+        }
+        if (player_ && !player_->BeforeFrame()) {
+            const bool won = player_->Won();
+            player_.reset();
+            // Headless, the run is the autoplay; in a window its last screen stays up.
+            if (options_.headless) {
+                engine.SendApplicationQuit();
+                return won ? 0 : 1;
             }
         }
         auto now = Clock::now();

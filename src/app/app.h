@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,16 @@ class SdlRenderer;
 class SdlAudio;
 }  // namespace sdl
 
+// A player that plays the game by itself (--autoplay): before every frame it queues its pointer
+// input for that frame.
+class FramePlayer {
+  public:
+    virtual ~FramePlayer() = default;
+    // False once play is over, won or stuck.
+    virtual bool BeforeFrame() = 0;
+    virtual bool Won() const = 0;
+};
+
 // What the program needs of the game; the real program passes the game's own functions, a test
 // program its stand-ins.
 struct GameHooks {
@@ -31,6 +42,11 @@ struct GameHooks {
     std::function<void(int room)> setDevelopmentRoom;
     // fill: "always", "never", "random", or none to keep the current fill.
     std::function<void(const std::optional<std::string>& fill, uint64_t seed)> setAdFill;
+    // --fps: puts the frame-rate counter over every scene from the first on.
+    std::function<void()> showFrameRate;
+    // The game's own player; `watchable`: paced for a window. It reports on `report`.
+    std::function<std::unique_ptr<FramePlayer>(Engine&, bool watchable, std::ostream& report)>
+        autoplay;
 };
 
 class App {
@@ -61,6 +77,7 @@ class App {
     std::unique_ptr<sdl::SdlAudio> audio_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ScriptRunner> runner_;
+    std::unique_ptr<FramePlayer> player_;
     std::string pendingShot_;
     int logSink_ = 0;
 };

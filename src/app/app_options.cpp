@@ -67,6 +67,10 @@ std::string AppOptions::Usage() {
            "  --size WxH            screen size in pixels, window or headless (default 1280x720)\n"
            "  --mute                no sound\n"
            "  --bench-first-frame   print the time to the first frame shown, then quit\n"
+           "  --fps                 show the frame rate in the bottom-left corner (development)\n"
+           "  --autoplay            the game plays itself by pointer input, from Home through\n"
+           "                        every room to room 8's win (watchable in a window; headless\n"
+           "                        as fast as it can, then quits: exit code 1 if it got stuck)\n"
            "  --help                this text\n"
            "\n"
            "The content folder is $NEATNEST_CONTENT, or the one the program was built with.\n"
@@ -75,7 +79,10 @@ std::string AppOptions::Usage() {
            "[SECONDS], back, pause, resume, quit, dump [FILE], expect KEY VALUE, screenshot FILE,\n"
            "call PATH OP [ARG] (a named message to a node, which must have the operation; ARG\n"
            "may be X Y Z, a vector), set-key KEY VALUE (a whole number or a text into the\n"
-           "settings store, saved at once), load SCENE [ROOM] (as --scene and --room do).\n"
+           "settings store, saved at once), load SCENE [ROOM] (as --scene and --room do),\n"
+           "clock YYYY-MM-DDTHH:MM:SS (the local date and time the game reads from then on,\n"
+           "running on with the frames), locale NAME (the culture whose day/month order reads\n"
+           "ambiguous dates: en-US, de-DE, invariant...).\n"
            "A dump is the game's state as JSON; its \"drawn\" section lists what the last frame\n"
            "drew, back to front (art or text, position, size, rotation, alpha, layer, order, "
            "node).\n"
@@ -108,9 +115,15 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
         } else if (opt == "--mute") {
             flag();
             o.mute = true;
+        } else if (opt == "--fps") {
+            flag();
+            o.fps = true;
         } else if (opt == "--bench-first-frame") {
             flag();
             o.benchFirstFrame = true;
+        } else if (opt == "--autoplay") {
+            flag();
+            o.autoplay = true;
         } else if (opt == "--script") {
             o.script = value();
             if (o.script.empty()) throw UsageError("--script: the file name is empty");
@@ -150,6 +163,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
         throw UsageError("--screenshot needs a window; it does not go with --headless");
     if (o.headless && o.benchFirstFrame)
         throw UsageError("--bench-first-frame needs a window; it does not go with --headless");
+    if (o.autoplay && !o.script.empty())
+        throw UsageError("--autoplay plays by itself; it does not go with --script");
     if (o.after && o.screenshot.empty()) throw UsageError("--after goes with --screenshot");
     return o;
 }

@@ -27,6 +27,8 @@ struct AppOptions {
     std::optional<double> after;  // seconds before the screenshot
     bool mute = false;
     bool benchFirstFrame = false;
+    bool fps = false;  // the frame-rate counter over every scene
+    bool autoplay = false;
     // Window or headless screen size in pixels (--size WxH); none: 1280 x 720.
     std::optional<int> width, height;
 

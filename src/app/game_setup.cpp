@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/ad_stand_in.h"
+#include "diagnostics/fps_counter.h"
+#include "diagnostics/register_diagnostics.h"
 #include "diagnostics/state_dump.h"
 #include "engine/content_library.h"
 #include "engine/engine.h"
@@ -126,6 +128,7 @@ nlohmann::json DumpTrash() {
 
 void InstallGame(Engine& engine) {
     // Bottom up, as the folders depend on each other.
+    RegisterDiagnosticsComponents();
     RegisterStateComponents();
     RegisterServicesComponents();
     RegisterItemsComponents();
@@ -148,6 +151,10 @@ void InstallGame(Engine& engine) {
     StateDump::Register("items", DumpItems);
     StateDump::Register("tools", DumpTools);
     StateDump::Register("trash", DumpTrash);
+}
+
+void ShowFrameRate() {
+    FPS_Counter::ShowOverEveryScene();
 }
 
 void SetDevelopmentRoom(int room) {

@@ -13,4 +13,6 @@ void InstallGame(Engine& engine);
 namespace tidy {
 // Development start (--room N): the room the "Room" scene sets up, as the map would choose it.
 void SetDevelopmentRoom(int room);
+// --fps: the frame-rate counter over every scene from now on.
+void ShowFrameRate();
 }  // namespace tidy

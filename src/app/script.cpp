@@ -10,6 +10,8 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/clock_control.h"
+
 namespace tidy {
 
 namespace {
@@ -164,6 +166,8 @@ const std::map<std::string, Kind, std::less<>>& Names() {
         {"call", Kind::kCall},
         {"set-key", Kind::kSetKey},
         {"load", Kind::kLoad},
+        {"clock", Kind::kClock},
+        {"locale", Kind::kLocale},
     };
     return names;
 }
@@ -301,6 +305,20 @@ std::optional<Script::Command> ParseLine(std::string_view line) {
                 c.room = *n;
             }
             break;
+        case Kind::kClock:
+        case Kind::kLocale: {
+            const bool clock = c.kind == Kind::kClock;
+            if (args != 1) throw usage(clock ? "clock YYYY-MM-DDTHH:MM:SS" : "locale NAME");
+            c.key = t[1].text;
+            const bool valid =
+                clock ? Clock::ParseIso(c.key).has_value() : ClockControl::IsLocaleName(c.key);
+            if (!valid)
+                throw LineError{name + ": expected " +
+                                (clock ? "a real local date and time YYYY-MM-DDTHH:MM:SS"
+                                       : "a culture name such as en-US, de-DE or invariant") +
+                                ", got '" + Script::Shown(c.key) + "'"};
+            break;
+        }
         case Kind::kExpect: {
             if (args < 1 || rest.empty()) throw usage("expect KEY VALUE");
             c.key = t[1].text;

@@ -11,6 +11,10 @@
 //                          true/false, a whole number that fits an int, a number or text)
 //   set-key KEY VALUE     (a whole number, else a text, into the settings store, saved at once)
 //   load SCENE [ROOM]     (loads a scene as --scene and --room do; ROOM 1 to 8)
+//   clock YYYY-MM-DDTHH:MM:SS   (the local date and time the game reads from then on; it runs
+//                                on with the script's frames)
+//   locale NAME           (the culture that settles ambiguous date texts: "en-US", "de-DE",
+//                          "invariant")
 #pragma once
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -47,6 +51,8 @@ class Script {
         kCall,
         kSetKey,
         kLoad,
+        kClock,
+        kLocale,
     };
 
     struct Command {
@@ -58,7 +64,8 @@ class Script {
         std::string path;       // tap-node, drag-node
         std::string path2;      // drag-node onto a second node ("" when it goes to `to`)
         std::string file;       // dump ("" = stdout), screenshot
-        std::string key;        // expect, set-key; call: the operation; load: the scene
+        std::string key;        // expect, set-key; call: the operation; load: the scene;
+                                // clock: the time; locale: the name
         nlohmann::json value;   // expect, set-key; call: the argument (null = none)
         int room = 0;           // load (0 = the room stays as it is)
         std::string valueText;  // expect, as written

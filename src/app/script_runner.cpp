@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "diagnostics/state_dump.h"
+#include "engine/clock_control.h"
 #include "engine/engine.h"
 #include "platform/messages.h"
 #include "platform/scene.h"
@@ -37,7 +38,19 @@ ScriptRunner::ScriptRunner(Script script, Engine& engine, ScreenshotFn screensho
       engine_(engine),
       screenshot_(std::move(screenshot)),
       out_(out),
-      err_(err) {}
+      err_(err) {
+    // The time a script set, and the locale. The device's time is left out, so a headless run
+    // dumps the same state every time.
+    StateDump::Register("clock", [] {
+        return nlohmann::json{
+            {"now", ClockControl::IsSet() ? nlohmann::json(Clock::Format(Clock::Now())) : nullptr},
+            {"locale", Clock::Locale()}};
+    });
+}
+
+ScriptRunner::~ScriptRunner() {
+    StateDump::Unregister("clock");
+}
 
 Vec2 ScriptRunner::ToScreen(Vec2 r, int screenW, int screenH, float viewHeight) {
     float s = static_cast<float>(screenH) / (viewHeight * kPxPerUnit);
@@ -201,6 +214,16 @@ ScriptRunner::Next ScriptRunner::BeforeFrame() {
                 engine_.RequestLoad(c.key, false);
                 advance();
                 return Next::kStep;
+
+            case Kind::kClock:
+                ClockControl::Set(*Clock::ParseIso(c.key));
+                advance();
+                continue;
+
+            case Kind::kLocale:
+                ClockControl::SetLocale(c.key);
+                advance();
+                continue;
 
             case Kind::kBack:
                 engine_.QueueBackKey();

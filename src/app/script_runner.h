@@ -26,6 +26,9 @@ class ScriptRunner {
 
     ScriptRunner(Script script, Engine& engine, ScreenshotFn screenshot, std::ostream& out,
                  std::ostream& err);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
 
     // How `load SCENE ROOM` chooses the room, as the map would (the game's own function).
     void SetRoomChooser(std::function<void(int room)> choose) { chooseRoom_ = std::move(choose); }

@@ -118,6 +118,17 @@ void RectTransform::SetSizeDelta(Vec2 s) {
     Apply();
 }
 
+void RectTransform::SetSize(Vec2 size) {
+    Vec2 now = Size();
+    SetSizeDelta({sizeDelta.x + size.x - now.x, sizeDelta.y + size.y - now.y});
+}
+
+void RectTransform::SetLocalPositionPx(Vec2 px) {
+    Vec3 now = node().LocalPosition();
+    SetAnchoredPosition(anchoredPosition +
+                        Vec2{px.x - now.x * kPxPerUnit, px.y - now.y * kPxPerUnit});
+}
+
 void RectTransform::Bind(Fields& f) {
     f.Field("anchorMin", anchorMin);
     f.Field("anchorMax", anchorMax);
@@ -146,6 +157,7 @@ void Text::Bind(Fields& f) {
     f.Field("bold", bold);
     f.Field("color", color);
     f.Enum("alignment", alignment, {"left", "center", "right"});
+    f.Field("wrap", wrap);
     f.Field("raycastTarget", raycastTarget);
 }
 
@@ -201,8 +213,10 @@ void ScrollRect::OnDrag(const PointerEvent& e) {
     Vec2 d{horizontal ? e.delta.x * k : 0, vertical ? -e.delta.y * k : 0};
     rt->SetAnchoredPosition(rt->anchoredPosition + d);
     lastDelta_ = d;
+    movedThisFrame_ = true;
     float dt = Time::UnscaledDeltaTime();
     if (dt > 0) velocity = {d.x / dt, d.y / dt};
+    Clamp(*rt);
 }
 
 void ScrollRect::OnEndDrag(const PointerEvent&) {
@@ -211,7 +225,13 @@ void ScrollRect::OnEndDrag(const PointerEvent&) {
 
 void ScrollRect::LateUpdate() {
     auto* rt = content.Get() ? content->GetComponent<RectTransform>() : nullptr;
-    if (!rt || dragging_) return;
+    if (!rt) return;
+    if (dragging_) {
+        // A finger held still has no speed: let go now, the content does not fly on.
+        if (!movedThisFrame_) velocity = {};
+        movedThisFrame_ = false;
+        return;
+    }
     float dt = Time::UnscaledDeltaTime();
     if (!inertia) {
         velocity = {};
@@ -224,6 +244,27 @@ void ScrollRect::LateUpdate() {
     rt->SetAnchoredPosition(rt->anchoredPosition + velocity * dt);
     float keep = std::pow(decelerationRate, dt);
     velocity = velocity * keep;
+    Clamp(*rt);
+}
+
+void ScrollRect::Clamp(RectTransform& rt) {
+    auto* own = node().GetComponent<RectTransform>();
+    if (movementType != kClamped || !own) return;
+    Rect view = own->LocalRect();
+    Rect r = rt.LocalRect();
+    Vec3 at = rt.node().LocalPosition();
+    // How far the content must move back along one axis to stay within its ends.
+    auto back = [](float lo, float len, float viewLo, float viewLen) {
+        float hi = lo + len, viewHi = viewLo + viewLen;
+        if (len >= viewLen) return lo > viewLo ? viewLo - lo : hi < viewHi ? viewHi - hi : 0.0f;
+        return lo < viewLo ? viewLo - lo : hi > viewHi ? viewHi - hi : 0.0f;
+    };
+    Vec2 shift{back(at.x * kPxPerUnit + r.x, r.w, view.x, view.w),
+               back(at.y * kPxPerUnit + r.y, r.h, view.y, view.h)};
+    if (shift.x == 0 && shift.y == 0) return;
+    if (shift.x != 0) velocity.x = 0;
+    if (shift.y != 0) velocity.y = 0;
+    rt.SetAnchoredPosition(rt.anchoredPosition + shift);
 }
 
 void ScrollRect::Bind(Fields& f) {
@@ -232,6 +273,7 @@ void ScrollRect::Bind(Fields& f) {
     f.Field("vertical", vertical);
     f.Field("inertia", inertia);
     f.Field("decelerationRate", decelerationRate);
+    f.Enum("movementType", movementType, {"unrestricted", "clamped"});
 }
 
 void GridLayoutGroup::Layout() {

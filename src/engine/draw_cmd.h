@@ -22,6 +22,7 @@ struct DrawCmd {
     int fontSize = 0;  // px, text only
     bool bold = false;
     int align = 1;
+    bool wrap = false;  // text only: break lines to fit the width
     bool clip = false;
     Vec2 clipMin, clipMax;  // world units
     DrawKey key;            // where it was sorted

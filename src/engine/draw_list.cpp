@@ -120,6 +120,7 @@ struct Walk {
                 d.fontSize = static_cast<int>(txt->fontSize * std::fabs(ls.y));
                 d.bold = txt->bold;
                 d.align = txt->alignment;
+                d.wrap = txt->wrap;
                 if (d.color.a > 0.001f) add(uiKey, d);
             } else if (kinds & NodeParts::kParticles) {
                 auto* ps = static_cast<ParticleSystem*>(comp);

@@ -47,6 +47,7 @@ nlohmann::json DrawnEntries(const Engine& engine, const std::vector<DrawCmd>& cm
                             {"alpha", Short(c.color.a)},
                             {"layer", LayerName(c.key.layer)},
                             {"order", c.key.order}};
+        if (c.kind == DrawCmd::kText && c.wrap) e["wrap"] = true;
         if (SceneNode* n = engine.Lookup(c.node)) e["path"] = n->Path();
         list.push_back(std::move(e));
     }

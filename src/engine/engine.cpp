@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "engine/clock_control.h"
 #include "engine/content_library.h"
 #include "engine/input_system.h"
 #include "engine/node_access.h"
@@ -262,12 +263,28 @@ void Engine::ApplyPendingLoad() {
 
 // ---- frame ----
 
+namespace {
+
+// Enabled components of active nodes, in tree order: a subtree under an inactive or destroyed node
+// is skipped whole, which is what IsActiveAndEnabled would say of each of its components, without
+// walking up to the root for every one.
+void CollectLive(const SceneNode* n, std::vector<Component*>& out) {
+    if (n->IsDestroyed() || !n->ActiveSelf()) return;
+    for (Component* c : n->Components())
+        if (c->enabled()) out.push_back(c);
+    for (const SceneNode* ch : n->Children()) CollectLive(ch, out);
+}
+
+}  // namespace
+
+void Engine::CollectLiveComponents(std::vector<Component*>& out) const {
+    out.clear();
+    for (auto& r : roots_) CollectLive(r.get(), out);
+}
+
 void Engine::StartAndUpdate() {
-    std::vector<Component*> comps;
-    ForEachComponent([&](Component* c) {
-        if (c->IsActiveAndEnabled()) comps.push_back(c);
-        return true;
-    });
+    std::vector<Component*>& comps = updateList_;
+    CollectLiveComponents(comps);
     for (Component* c : comps) {
         if (!NodeAccess::Awoken(*c)) {
             NodeAccess::MarkAwoken(*c);
@@ -283,22 +300,15 @@ void Engine::StartAndUpdate() {
 }
 
 void Engine::AdvanceAnimators() {
-    std::vector<Animator*> anims;
-    ForEachComponent([&](Component* c) {
-        if (auto* a = dynamic_cast<Animator*>(c); a && a->IsActiveAndEnabled()) anims.push_back(a);
-        return true;
-    });
-    for (Animator* a : anims) a->Advance(dt_);
+    CollectLiveComponents(animList_);
+    std::erase_if(animList_, [](Component* c) { return dynamic_cast<Animator*>(c) == nullptr; });
+    for (Component* c : animList_) static_cast<Animator*>(c)->Advance(dt_);
 }
 
 void Engine::LateUpdateAll() {
-    std::vector<Component*> comps;
-    ForEachComponent([&](Component* c) {
-        if (NodeAccess::Started(*c) && c->IsActiveAndEnabled()) comps.push_back(c);
-        return true;
-    });
-    for (Component* c : comps)
-        if (c->IsActiveAndEnabled()) c->LateUpdate();
+    CollectLiveComponents(lateList_);
+    for (Component* c : lateList_)
+        if (NodeAccess::Started(*c) && c->IsActiveAndEnabled()) c->LateUpdate();
 }
 
 void Engine::Step(float dt) {
@@ -308,6 +318,7 @@ void Engine::Step(float dt) {
     unscaledDt_ = dt;
     dt_ = dt * timeScale_;
     time_ += dt_;
+    ClockControl::Advance(dt);
     scheduler_.SetNow(time_);
     scheduler_.NextPhase();
     input_->BeginFrame();

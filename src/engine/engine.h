@@ -164,6 +164,10 @@ class Engine {
     void StartAndUpdate();
     void LateUpdateAll();
     void AdvanceAnimators();
+    // Every enabled component on an active node, in tree order, into `out`.
+    void CollectLiveComponents(std::vector<Component*>& out) const;
+    // Kept from frame to frame so that a frame allocates nothing for them.
+    std::vector<Component*> updateList_, animList_, lateList_;
 
     EngineOptions opts_;
     std::vector<std::unique_ptr<SceneNode>> roots_;

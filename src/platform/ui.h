@@ -27,6 +27,11 @@ class RectTransform : public Component {
     void SetOffsets(Vec2 offsetMin, Vec2 offsetMax);
     void SetAnchoredPosition(Vec2 p);
     void SetSizeDelta(Vec2 s);
+    // The rectangle this size, whatever its anchors stretch over.
+    void SetSize(Vec2 size);
+    // Moves the node's local position to `px` (reference px) by its anchored position, so the
+    // next layout pass keeps it there.
+    void SetLocalPositionPx(Vec2 px);
     // The rectangle in the node's own px space (pivot at the origin).
     Rect LocalRect() const;
     Vec2 Size() const;
@@ -73,6 +78,9 @@ class Text : public Graphic {
     int fontSize = 28;
     bool bold = false;
     int alignment = kCenter;
+    // Break long lines at spaces to fit the label's width, and draw smaller (down to half the
+    // size) when the lines would not fit its height.
+    bool wrap = false;
     void Bind(Fields& f) override;
 };
 
@@ -120,7 +128,11 @@ class Button : public Component {
 class ScrollRect : public Component {
   public:
     const char* TypeName() const override { return "ScrollRect"; }
+    // Unrestricted: the content goes wherever it is dragged or thrown. Clamped: it stops at
+    // its ends, so it always covers the view (or stays inside it when smaller).
+    enum Movement { kUnrestricted = 0, kClamped };
     NodeRef content;
+    int movementType = kUnrestricted;
     bool horizontal = true;
     bool vertical = true;
     bool inertia = true;
@@ -134,7 +146,10 @@ class ScrollRect : public Component {
     void Bind(Fields& f) override;
 
   private:
+    // Keeps a clamped content within its ends; stops the velocity along an axis it hit.
+    void Clamp(RectTransform& rt);
     bool dragging_ = false;
+    bool movedThisFrame_ = false;
     Vec2 lastDelta_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/url_handler.h"
+#include "screens/menu.h"
 #include "screens/menu_manager.h"
 
 namespace tidy {
@@ -75,7 +76,13 @@ void Rate::LightStars(int number) {
 }
 
 void Rate::ClosePrompt() {
-    HideRateMenu(Scene::Find(kPopUp));
+    SceneNode* popUp = Scene::Find(kPopUp);
+    // The player may have closed it already while the stars waited (No thanks, the back key):
+    // it is closing, or closed and so no longer found by name (this component sits on it).
+    if (!popUp && !node().ActiveInHierarchy()) return;
+    const Menu* menu = popUp ? popUp->GetComponent<Menu>() : nullptr;
+    if (menu && !menu->IsShown()) return;
+    HideRateMenu(popUp);
 }
 
 TimedSequence Rate::ActivateStars(int number) {

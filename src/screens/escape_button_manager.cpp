@@ -8,15 +8,29 @@
 
 namespace tidy {
 
-void EscapeButtonManager::AddEscapeButonFunction(const std::string& functionName,
-                                                 const std::string& functionParam) {
+std::string EscapeButtonManager::EntryFor(const std::string& functionName,
+                                          const std::string& functionParam) {
     // A '*' inside either part would split the entry in the wrong place when it is dispatched.
     if (functionName.empty() || functionName.find('*') != std::string::npos ||
         functionParam.find('*') != std::string::npos)
         throw std::invalid_argument("back stack entry '" + functionName + "', '" + functionParam +
                                     "': the name must be set and neither part may contain '*'");
-    EscapeButonFunctionStack.push_back(functionParam.empty() ? functionName
-                                                             : functionName + "*" + functionParam);
+    return functionParam.empty() ? functionName : functionName + "*" + functionParam;
+}
+
+void EscapeButtonManager::AddEscapeButonFunction(const std::string& functionName,
+                                                 const std::string& functionParam) {
+    EscapeButonFunctionStack.push_back(EntryFor(functionName, functionParam));
+}
+
+bool EscapeButtonManager::RemoveTopmost(const std::string& entry) {
+    auto& stack = EscapeButonFunctionStack;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (*it == entry) {
+            stack.erase(std::next(it).base());
+            return true;
+        }
+    return false;
 }
 
 void EscapeButtonManager::Awake() {

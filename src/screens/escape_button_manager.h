@@ -24,6 +24,11 @@ class EscapeButtonManager : public Component {
     // Neither part may contain '*' and the name may not be empty (std::invalid_argument).
     static void AddEscapeButonFunction(const std::string& functionName,
                                        const std::string& functionParam = "");
+    // The entry AddEscapeButonFunction would push, with the same checks; pushes nothing.
+    static std::string EntryFor(const std::string& functionName,
+                                const std::string& functionParam = "");
+    // Takes the topmost entry equal to `entry` off the stack; false when there is none.
+    static bool RemoveTopmost(const std::string& entry);
 
     void Awake() override;
     // The back-key check.

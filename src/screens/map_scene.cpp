@@ -95,6 +95,8 @@ void MapScene::btnMoreGamesClick() {
 }
 
 void MapScene::btnBackClick() {
+    // Leaving is already confirmed: the back key in the wait must not ask again.
+    if (IsSequenceRunning("Back")) return;
     SoundManager::Click();
     Menus().ShowPopUpMenu(PopUpAreYouSure.Get());
 }

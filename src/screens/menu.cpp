@@ -42,6 +42,7 @@ CanvasGroup* Menu::Blocker() {
 
 void Menu::OpenMenu() {
     CanvasGroup* block = Blocker();
+    bClosing = false;
     Anim().SetTrigger("tOpen");
     Anim().ResetTrigger("tClose");
     if (block) block->blocksRaycasts = true;
@@ -55,6 +56,7 @@ void Menu::MenuOpened() {
 
 void Menu::CloseMenu() {
     CanvasGroup* block = Blocker();
+    bClosing = true;
     Anim().SetTrigger("tClose");
     Anim().ResetTrigger("tOpen");
     if (block) block->blocksRaycasts = true;

@@ -18,6 +18,9 @@ class Menu : public Component {
     Animator* _animtor = nullptr;
     Ref<CanvasGroup> BlockAll;
 
+    // Active and not closing: opening or open.
+    bool IsShown() const { return node().ActiveInHierarchy() && !bClosing; }
+
     void OpenMenu();
     void CloseMenu();
     void MenuOpened();
@@ -31,6 +34,7 @@ class Menu : public Component {
     void Start() override;
 
   private:
+    bool bClosing = false;
     // The pop-up's animation controller; content without one is an error.
     Animator& Anim();
     // The blocker, looked up by name when the first frame has not found it yet.

@@ -1,5 +1,6 @@
 #include "screens/menu_manager.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "platform/content_error.h"
@@ -14,6 +15,7 @@ namespace tidy {
 
 namespace {
 
+constexpr const char* kCloseEntry = "ClosePopUpMenuEsc";
 constexpr const char* kMessagePopUp = "PopUps/PopUpMessage";
 constexpr const char* kMessageHeader =
     "PopUps/PopUpMessage/AnimationHolder/Body/HeaderHolder/TextHeader";
@@ -83,20 +85,32 @@ void MenuManager::Start() {
 
 void MenuManager::ShowPopUpMenu(SceneNode* menu) {
     Menu& m = MenuOf(menu, "ShowPopUpMenu");
+    // The back entry is made first: a name the stack refuses must not leave a pop-up open that
+    // the back key cannot close.
+    std::optional<std::string> entry;
+    if (!InRoom()) {
+        try {
+            entry = EscapeButtonManager::EntryFor(kCloseEntry, menu->Name());
+        } catch (const std::invalid_argument& e) {
+            throw ContentError("MenuManager.ShowPopUpMenu: pop-up '" + menu->Path() +
+                               "': " + e.what());
+        }
+    }
     menu->SetActive(true);
     m.OpenMenu();
     activeMenu = menu->Name();
     if (auto* sound = SoundManager::Instance()) sound->Play_PopUp(0.05f);
-    if (!InRoom()) EscapeButtonManager::AddEscapeButonFunction("ClosePopUpMenuEsc", menu->Name());
+    if (entry) EscapeButtonManager::EscapeButonFunctionStack.push_back(*entry);
 }
 
 void MenuManager::ClosePopUpMenu(SceneNode* menu) {
     MenuOf(menu, "ClosePopUpMenu").CloseMenu();
     if (activeMenu == menu->Name()) activeMenu = "";
     if (auto* sound = SoundManager::Instance()) sound->Play_PopUp(0.4f);
-    // Pushes and pops pair up by order alone: the top entry goes, whatever it holds.
-    auto& stack = EscapeButtonManager::EscapeButonFunctionStack;
-    if (!InRoom() && !stack.empty()) stack.pop_back();
+    // Only this pop-up's own entry goes: a second close of the same pop-up, or a close of one
+    // below another, must not take the screen's entry or another pop-up's.
+    if (!InRoom())
+        EscapeButtonManager::RemoveTopmost(std::string(kCloseEntry) + "*" + menu->Name());
 }
 
 void MenuManager::ClosePopUpMenuEsc(const std::string& menuName) {

@@ -3,12 +3,16 @@
 #include "diagnostics/state_dump.h"
 #include "platform/component_registry.h"
 #include "platform/runtime.h"
+#include "screens/button_controll.h"
+#include "screens/dynamic_content_size.h"
 #include "screens/escape_button_manager.h"
 #include "screens/home_scene.h"
 #include "screens/intro_loading.h"
+#include "screens/locked_room_feedback.h"
 #include "screens/map_scene.h"
 #include "screens/menu.h"
 #include "screens/menu_manager.h"
+#include "screens/scroll_rect_snap_controller.h"
 #include "screens/splash_scene.h"
 
 namespace tidy {
@@ -45,6 +49,10 @@ void RegisterScreensComponents() {
     ComponentRegistry::Register<SplashScene>("SplashScene");
     ComponentRegistry::Register<HomeScene>("HomeScene");
     ComponentRegistry::Register<MapScene>("MapScene");
+    ComponentRegistry::Register<LockedRoomFeedback>("LockedRoomFeedback");
+    ComponentRegistry::Register<ScrollRectSnapController>("ScrollRectSnapController");
+    ComponentRegistry::Register<DynamicContentSize>("DynamicContentSize");
+    ComponentRegistry::Register<ButtonControll>("ButtonControll");
 
     StateDump::Register("MenuManager", [] {
         return nlohmann::json{{"activeMenu", MenuManager::activeMenu},

@@ -10,7 +10,7 @@ namespace {
 TEST(AppOptions, ParsesEveryOption) {
     AppOptions o = AppOptions::Parse({"--headless", "--script", "s.txt", "--store=/tmp/st",
                                       "--seed", "18446744073709551615", "--scene", "Map", "--room",
-                                      "8", "--ads", "random", "--mute"});
+                                      "8", "--ads", "random", "--mute", "--fps"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "s.txt");
     ASSERT_TRUE(o.store);
@@ -20,6 +20,7 @@ TEST(AppOptions, ParsesEveryOption) {
     EXPECT_EQ(o.room, 8);
     EXPECT_EQ(o.ads, "random");
     EXPECT_TRUE(o.mute);
+    EXPECT_TRUE(o.fps);
 
     o = AppOptions::Parse({"--screenshot", "a.png", "--after", "2.5"});
     EXPECT_EQ(o.screenshot, "a.png");
@@ -33,6 +34,7 @@ TEST(AppOptions, ParsesEveryOption) {
     EXPECT_FALSE(none.room);
     EXPECT_FALSE(none.ads);
     EXPECT_FALSE(none.width);
+    EXPECT_FALSE(none.fps);
     EXPECT_TRUE(AppOptions::Parse({"--help"}).help);
 
     // Window and headless alike; the smallest window SDL opens and a wide screen.
@@ -68,6 +70,8 @@ TEST(AppOptions, BadCommandLinesSayWhat) {
         {{"--after", "1"}, "--after goes with --screenshot"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
         {{"--headless", "--bench-first-frame"}, "--bench-first-frame needs a window"},
+        {{"--autoplay", "--script", "a.txt"}, "--autoplay plays by itself"},
+        {{"--autoplay=1"}, "--autoplay: takes no value"},
         {{"--mute=yes"}, "--mute: takes no value"},
         {{"--scene="}, "--scene: the scene name is empty"},
         {{"--size"}, "--size: needs a value"},

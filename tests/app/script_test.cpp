@@ -106,6 +106,13 @@ TEST(ScriptParse, GoodLines) {
     EXPECT_EQ(c.key, "Room");
     EXPECT_EQ(c.room, 4);
     EXPECT_EQ(One("load Map").room, 0);
+
+    c = One("clock 2028-02-29T23:59:59");
+    EXPECT_EQ(c.kind, Kind::kClock);
+    EXPECT_EQ(c.key, "2028-02-29T23:59:59");
+    c = One("locale de_DE");
+    EXPECT_EQ(c.kind, Kind::kLocale);
+    EXPECT_EQ(c.key, "de_DE");
 }
 
 TEST(ScriptParse, ExpectValueIsJsonWhenItParsesElseText) {
@@ -206,6 +213,17 @@ TEST(ScriptParse, BadLinesNameFileLineAndMistake) {
         {"load Room two", "script s.txt:1: load: expected a room from 1 to 8, got 'two'"},
         {"load Room 1.5", "script s.txt:1: load: expected a room from 1 to 8"},
         {"expect scene # Room", "script s.txt:1: expect: expected expect KEY VALUE"},
+        {"clock", "script s.txt:1: clock: expected clock YYYY-MM-DDTHH:MM:SS"},
+        {"clock 2026-12-22 20:32:03", "script s.txt:1: clock: expected clock YYYY-MM-DDTHH:MM:SS"},
+        {"clock 2027-02-29T10:00:00",
+         "script s.txt:1: clock: expected a real local date and time YYYY-MM-DDTHH:MM:SS, got "
+         "'2027-02-29T10:00:00'"},
+        {"clock 12/22/2026", "script s.txt:1: clock: expected a real local date and time"},
+        {"locale", "script s.txt:1: locale: expected locale NAME"},
+        {"locale \"en US\"", "script s.txt:1: locale: expected a culture name such as en-US"},
+        {"locale ../x\x1b",
+         "script s.txt:1: locale: expected a culture name such as en-US, de-DE "
+         "or invariant, got '../x\\x1b'"},
         {"tap-node \"Canvas/Play", "script s.txt:1: a quote is not closed"},
         {"tap-node \"Canvas\"/Play", "script s.txt:1: expected a space after the closing quote"},
         {"\"wait\" 1", "script s.txt:1: unknown command 'wait'"},

@@ -196,6 +196,58 @@ TEST_F(RendererTest, TextIsAlignedInItsRectangleAndTinted) {
     EXPECT_EQ(At((first + last) / 2, 45).g, 0);  // tinted red, not white
 }
 
+// A wrapping label keeps its ink inside its rectangle: broken into lines at its width, and
+// drawn smaller when the lines would not fit its height. Without wrap the same text spills.
+TEST_F(RendererTest, WrappedTextStaysInsideItsRectangle) {
+    struct Ink {
+        int left = kW, right = -1, top = kH, bottom = -1;
+    };
+    auto ink = [&] {
+        Ink k;
+        for (int x = 0; x < kW; ++x)
+            for (int y = 0; y < kH; ++y)
+                if (At(x, y).r > 128) {
+                    k.left = std::min(k.left, x);
+                    k.right = std::max(k.right, x);
+                    k.top = std::min(k.top, y);
+                    k.bottom = std::max(k.bottom, y);
+                }
+        return k;
+    };
+    DrawCmd t;
+    t.kind = DrawCmd::kText;
+    t.art = "one two three four five six";
+    t.center = {0, 0};
+    t.fontSize = 96;  // 12 px here
+    t.color = {1, 0, 0, 1};
+    struct Case {
+        const char* what;
+        Vec2 size;  // units; 12.5 px each
+        bool wrap;
+        int minLines;
+    };
+    for (Case c : {Case{"room for three lines", {6, 4}, true, 3},
+                   Case{"too low: drawn smaller", {6, 1.6f}, true, 2},
+                   Case{"one line, no wrap", {6, 4}, false, 1}}) {
+        SCOPED_TRACE(c.what);
+        t.size = c.size;
+        t.wrap = c.wrap;
+        SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdlRenderer);
+        Draw({t});
+        const Ink k = ink();
+        ASSERT_GE(k.right, 0);
+        const float halfW = c.size.x * 12.5f / 2, halfH = c.size.y * 12.5f / 2;
+        const bool inside = k.left >= 80 - halfW - 1 && k.right <= 80 + halfW + 1 &&
+                            k.top >= 45 - halfH - 1 && k.bottom <= 45 + halfH + 1;
+        EXPECT_EQ(inside, c.wrap) << k.left << ".." << k.right << " x " << k.top << ".."
+                                  << k.bottom;
+        if (c.wrap) {
+            EXPECT_GT(k.bottom - k.top, (c.minLines - 1) * 6) << "lines stacked";
+        }
+    }
+}
+
 TEST_F(RendererTest, PicturesAreRasterisedOncePerSizeBucket) {
     DrawCmd d = Picture("t/red", 0, 0, 2, 2);
     DrawCmd label;

@@ -85,4 +85,34 @@ TEST(TitleArt, LetteringStandsOutFromItsScreen) {
     }
 }
 
+// Home's subtitle: its letters stay on the pill drawn behind them, clear of the rounded ends.
+TEST(TitleArt, HomeSubtitleStaysInsideItsPill) {
+    std::ifstream in(std::filesystem::path(NEATNEST_CONTENT_DIR) / "art" / "home.json");
+    const json hero = json::parse(in).at("home/hero");
+    const int w = hero.at("size")[0].get<int>(), h = hero.at("size")[1].get<int>();
+    json pill, letters = hero;
+    letters.erase("units");
+    letters["layers"] = json::array();
+    for (const json& layer : hero.at("layers")) {
+        if (layer.contains("text")) letters["layers"].push_back(layer);
+        if (layer.contains("radius")) pill = layer;
+    }
+    ASSERT_FALSE(pill.is_null());
+    ASSERT_EQ(letters["layers"].size(), 1u);
+    tidy::art::Fonts fonts;
+    const Surface s(tidy::art::Rasterize(letters, w, h, fonts));
+    int left = s->w, right = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3] > 24) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0) << "no letters drawn";
+    const double x0 = pill.at("rect")[0], pw = pill.at("rect")[2], radius = pill.at("radius");
+    // Half the end's radius in from each side keeps the letters off the curve.
+    EXPECT_GE(left, x0 + radius / 2);
+    EXPECT_LE(right, x0 + pw - radius / 2);
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "room_fixture.h"
-#include "room_solver.h"
+#include "app/room_solver.h"
 #include "state/game_data.h"
 #include "state/items_data.h"
 

@@ -2,18 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "ads/ad_fill.h"
 #include "diagnostics/state_dump.h"
+#include "engine/drawn_entries.h"
 #include "engine/engine.h"
 #include "engine/input_system.h"
 #include "game_harness.h"
 #include "level/room_scene.h"
 #include "platform/audio.h"
+#include "platform/content_error.h"
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"
@@ -43,10 +47,11 @@ class ScreensTest : public GameHarness {
         ads::SetFill(ads::Fill::Always, 1);
     }
     // The process-wide objects of "Boot", then (unless empty) the screen `scene`.
-    void Boot(const std::string& scene, int appStartedNumber = 0) {
+    void Boot(const std::string& scene, int appStartedNumber = 0,
+              const HarnessOptions& options = {}) {
         engine.reset();
         std::filesystem::remove_all(dir);
-        StartEngine();
+        StartEngine(options);
         if (appStartedNumber) engine->Store().SetInt("appStartedNumber", appStartedNumber);
         LoadNow("Boot");
         if (!scene.empty()) Go(scene);
@@ -98,6 +103,65 @@ TEST_F(ScreensTest, MapUnlocksExactlyTheRoomsUpToLastLevel) {
     // A tap on a locked room does nothing.
     Tap("Canvas/Rooms/ButtonPlayRoom2");
     EXPECT_EQ(Until("Room", 0.5f), -1);
+}
+
+// From 4:3 to 21:9 every room card, its name and badge included, and the top bar are whole on
+// the screen.
+TEST_F(ScreensTest, TheMapFitsEveryScreenShapeFromFourByThreeToTwentyOneByNine) {
+    GameData::LastLevel = 8;
+    for (auto [w, h] : {std::pair{960, 720}, {1024, 768}, {1280, 720}, {1680, 720}, {2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        HarnessOptions size;
+        size.width = w;
+        size.height = h;
+        Boot("Map", 0, size);
+        Seconds(0.1f);
+        const float halfH = engine->ViewHeight() / 2, halfW = halfH * w / h;
+        int checked = 0;
+        for (const auto& e : DrawnEntries(*engine)) {
+            const std::string path = e.value("path", "");
+            if (path.rfind("Canvas/Rooms/", 0) != 0 && path.rfind("Canvas/Header", 0) != 0 &&
+                path.rfind("Canvas/Btn", 0) != 0)
+                continue;
+            const float x = e["pos"][0], y = e["pos"][1], sw = e["size"][0], sh = e["size"][1];
+            EXPECT_LE(std::fabs(x) + sw / 2, halfW + 1e-3f) << path;
+            EXPECT_LE(std::fabs(y) + sh / 2, halfH + 1e-3f) << path;
+            ++checked;
+        }
+        EXPECT_GT(checked, 8 * 4);
+    }
+}
+
+// A locked room answers a tap, on its picture or its name, with a shake of its card and the
+// error cue; the card comes back to its place and no room loads. An open room does neither.
+TEST_F(ScreensTest, ATapOnALockedRoomShakesItsCardAndPlaysTheErrorCue) {
+    GameData::LastLevel = 2;
+    Boot("Map");
+    const std::string card = "Canvas/Rooms/ButtonPlayRoom3";
+    auto* rt = Node(card)->GetComponent<RectTransform>();
+    const Vec2 rest = rt->anchoredPosition;
+    AudioSource* error = Node("SoundManager/error")->GetComponent<AudioSource>();
+    for (Vec2 offset : {Vec2{0, 0}, Vec2{0, -90}}) {  // the picture, then the name below it
+        SCOPED_TRACE(offset.y);
+        error->Stop();
+        Tap(CentreOf(Node(card)) + Vec2{offset.x, -offset.y});
+        EXPECT_TRUE(error->IsPlaying());
+        float swing = 0;
+        for (int i = 0; i < 30; ++i) {
+            engine->Step(kFrame);
+            swing = std::max(swing, std::fabs(rt->anchoredPosition.x - rest.x));
+            EXPECT_FLOAT_EQ(rt->anchoredPosition.y, rest.y);
+        }
+        EXPECT_GT(swing, 8.0f);
+        Seconds(0.2f);
+        EXPECT_EQ(rt->anchoredPosition, rest);
+    }
+    EXPECT_EQ(Until("Room", 0.5f), -1);
+
+    error->Stop();
+    Tap("Canvas/Rooms/ButtonPlayRoom2");
+    EXPECT_FALSE(error->IsPlaying());
+    EXPECT_GT(Until("Room"), 0);
 }
 
 TEST_F(ScreensTest, RoomButtonStartsThatRoomAfterAThirdOfASecondWithTheMapBlocked) {
@@ -250,6 +314,103 @@ TEST_F(ScreensTest, NoThanksStoresTheAnswerAndCloses) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("\"alreadyRated\""), std::string::npos) << text.str();
     EXPECT_EQ(SettingsStore(dir / "settings.json").GetInt("alreadyRated"), 1);
+}
+
+// The prompt closed by the player while the stars wait their half second: the star sequence
+// finds it closing or closed, closes nothing more, and Home's back entry survives.
+TEST_F(ScreensTest, ClosingTheRatePromptDuringTheStarWaitClosesItOnceAndKeepsTheBackKey) {
+    struct Case {
+        const char* how;
+        float after;  // seconds from the star tap to the close
+    };
+    for (Case c : {Case{"no thanks", 0.1f}, Case{"no thanks", 0.4f}, Case{"back key", 0.1f}}) {
+        SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.after) + " s after a star");
+        Rate::alreadyRated = 0;
+        MenuManager::bStartInterstitalShown = false;
+        logs.clear();
+        Boot("Home", 2);
+        ASSERT_TRUE(Open("PopUpRate"));
+        Seconds(2.1f);  // the open animation has ended and the back key is free
+        Tap(std::string(kStars) + "/StarBG2");
+        Seconds(c.after);
+        if (std::string(c.how) == "back key")
+            Back();
+        else
+            Tap("Canvas/PopUps/PopUpRate/AnimationHolder/Body/ContentHolder/BtnNoThanks");
+        Seconds(1.0f);
+        EXPECT_FALSE(Open("PopUpRate"));
+        EXPECT_EQ(Stack(), std::vector<std::string>{"ExitGame"});
+        for (const std::string& line : logs)
+            EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+        EXPECT_EQ(Rate::alreadyRated, 1);
+        // The back key still reaches Home.
+        Seconds(2.0f);
+        Back();
+        EXPECT_NE(Overlay(), "");
+        Tap("ads/Overlay/Close");
+    }
+}
+
+// Once Yes has been pressed the map is being left: the back key in the wait does not ask again.
+TEST_F(ScreensTest, TheBackKeyWhileTheMapIsBeingLeftDoesNotAskAgain) {
+    GameData::LastLevel = 3;
+    Boot("Map");
+    Tap("Canvas/BtnBack");
+    Seconds(0.5f);
+    Tap("Canvas/PopUps/PopUpAreYouSure/AnimationHolder/Body/ContentHolder/BtnYes");
+    Seconds(0.3f);
+    Back();
+    Seconds(0.1f);
+    EXPECT_FALSE(Open("PopUpAreYouSure"));
+    EXPECT_EQ(MenuManager::activeMenu, "");
+    EXPECT_GT(Until("Home"), 0);
+    EXPECT_EQ(Stack(), std::vector<std::string>{"ExitGame"});
+}
+
+// A pop-up whose name cannot go on the back stack is refused before anything opens.
+TEST_F(ScreensTest, APopUpWithANameTheBackStackRefusesDoesNotOpen) {
+    Boot("Home");
+    SceneNode* help = Node("Canvas")->FindChild("PopUps/PopUpHelp");  // closed: found below
+    ASSERT_NE(help, nullptr);
+    help->SetName("Pop*UpHelp");
+    MenuManager* menus = Node("Canvas")->GetComponent<MenuManager>();
+    EXPECT_THROW(menus->ShowPopUpMenu(help), ContentError);
+    EXPECT_FALSE(help->ActiveSelf());
+    EXPECT_EQ(MenuManager::activeMenu, "");
+    EXPECT_EQ(Stack(), std::vector<std::string>{"ExitGame"});
+}
+
+// Over a level, both ads' captions are drawn on the overlay's frame, never straight on the
+// dimmed counter and clock behind it.
+TEST_F(ScreensTest, AdCaptionsSitOnTheOverlaysFrame) {
+    for (bool rewarded : {false, true}) {
+        SCOPED_TRACE(rewarded ? "rewarded video" : "interstitial");
+        GameData::LastLevel = 2;
+        Boot("Map");
+        Tap("Canvas/Rooms/ButtonPlayRoom2");
+        ASSERT_GT(Until("Room"), 0);
+        Seconds(2.5f);  // the ads have loaded
+        if (rewarded)
+            AdsManager::Instance()->ShowVideoReward(1);
+        else
+            AdsManager::Instance()->ShowInterstitial();
+        Seconds(0.1f);
+        ASSERT_NE(Overlay(), "");
+        std::map<std::string, nlohmann::json> drawn;
+        for (const auto& e : DrawnEntries(*engine)) drawn[e.value("path", "")] = e;
+        ASSERT_TRUE(drawn.count("ads/Overlay/Frame"));
+        const auto& frame = drawn["ads/Overlay/Frame"];
+        for (const char* caption : {"ads/Overlay/Title", "ads/Overlay/Countdown"}) {
+            ASSERT_TRUE(drawn.count(caption)) << caption << " is not drawn";
+            const auto& c = drawn[caption];
+            for (int axis : {0, 1})
+                EXPECT_LE(std::fabs(c["pos"][axis].get<float>() - frame["pos"][axis].get<float>()) +
+                              c["size"][axis].get<float>() / 2,
+                          frame["size"][axis].get<float>() / 2)
+                    << caption << " axis " << axis;
+        }
+        Tap("ads/Overlay/Close");
+    }
 }
 
 TEST_F(ScreensTest, TheGameRunsFromBootToARoomByItsButtons) {

@@ -13,7 +13,7 @@
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "room_fixture.h"
-#include "room_solver.h"
+#include "app/room_solver.h"
 #include "screens/menu_manager.h"
 #include "state/game_data.h"
 #include "state/items_data.h"

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "backend/sdl/texture_cache.h"
+#include "engine/text_wrap.h"
 #include "platform/ui.h"
 
 namespace tidy::sdl {
@@ -134,20 +136,31 @@ void SdlRenderer::DrawText(const DrawCmd& c, float ppu, float halfW, float halfH
     const float left = c.center.x * ppu + halfW - rw / 2;
     const float top = halfH - c.center.y * ppu - rh / 2;
 
-    std::vector<std::string_view> lines;
-    std::string_view rest = c.art;
-    for (;;) {
-        size_t nl = rest.find('\n');
-        lines.push_back(rest.substr(0, nl));
-        if (nl == std::string_view::npos) break;
-        rest.remove_prefix(nl + 1);
+    std::vector<std::string> lines;
+    int size = pixelHeight;
+    if (c.wrap) {
+        // Smaller steps until the lines fit the height, but no smaller than half the size.
+        const int smallest = std::max(2, pixelHeight / 2);
+        for (;;) {
+            lines = WrapText(c.art, rw, [&](std::string_view s) {
+                return static_cast<float>(cache_.TextWidth(std::string(s), size, c.bold));
+            });
+            if (static_cast<float>(lines.size()) * size <= rh || size <= smallest) break;
+            size = std::max(smallest, size * 9 / 10);
+        }
+    } else {
+        std::string_view rest = c.art;
+        for (;;) {
+            size_t nl = rest.find('\n');
+            lines.emplace_back(rest.substr(0, nl));
+            if (nl == std::string_view::npos) break;
+            rest.remove_prefix(nl + 1);
+        }
     }
     // Lines are stacked and centred vertically in the rectangle as a block.
-    float y = std::round(top + (rh - static_cast<float>(lines.size()) * pixelHeight) / 2);
-    std::string line;
-    for (std::string_view l : lines) {
-        line.assign(l);
-        const TextureCache::Entry& e = cache_.Text(line, pixelHeight, c.bold);
+    float y = std::round(top + (rh - static_cast<float>(lines.size()) * size) / 2);
+    for (const std::string& line : lines) {
+        const TextureCache::Entry& e = cache_.Text(line, size, c.bold);
         float x = left + (rw - static_cast<float>(e.w)) / 2;
         if (c.align == Text::kLeft) x = left;
         if (c.align == Text::kRight) x = left + rw - static_cast<float>(e.w);
@@ -156,7 +169,7 @@ void SdlRenderer::DrawText(const DrawCmd& c, float ppu, float halfW, float halfH
         Tint(e.texture, c.color);
         SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
         ++draws_;
-        y += static_cast<float>(pixelHeight);
+        y += static_cast<float>(size);
     }
 }
 

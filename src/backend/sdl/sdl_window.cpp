@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "backend/sdl/window_fit.h"
 #include "engine/engine.h"
 
 namespace tidy::sdl {
@@ -30,13 +31,20 @@ SdlWindow::SdlWindow(const WindowOptions& o) {
         throw SdlError("cannot start SDL video");
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               o.width, o.height, flags);
+    WindowPlace place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height};
+    SDL_Rect usable;
+    if (o.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
+        WindowPlace fitted = FitWindow(o.width, o.height, {usable.x, usable.y, usable.w, usable.h});
+        // A window that fits as asked stays centred by the desktop.
+        if (fitted.w != o.width || fitted.h != o.height) place = fitted;
+    }
+    window_ = SDL_CreateWindow(o.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw SdlError("cannot open a window");
     }
-    SDL_SetWindowMinimumSize(window_, 320, 180);
+    SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
     Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

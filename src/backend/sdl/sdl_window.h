@@ -18,6 +18,9 @@ namespace tidy::sdl {
 struct WindowOptions {
     int width = 1280;
     int height = 720;
+    // Shrink to the desktop's usable area (same shape) when the size does not fit there; an
+    // asked-for size is left as it is.
+    bool fitDisplay = false;
     bool vsync = true;
     bool hidden = false;  // benchmarks draw without showing anything
     std::string title = "Neat Nest";

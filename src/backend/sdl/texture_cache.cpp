@@ -128,6 +128,14 @@ const TextureCache::Entry& TextureCache::Text(const std::string& text, int pixel
     return it->second;
 }
 
+int TextureCache::TextWidth(const std::string& text, int pixelHeight, bool bold) {
+    if (text.empty()) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(fonts_.Text(pixelHeight, bold), text.c_str(), &w, &h) != 0)
+        throw ContentError("text \"" + text + "\": cannot measure: " + TTF_GetError());
+    return w;
+}
+
 void TextureCache::EndFrame() {
     ++frame_;
     if (frame_ % kSweepEvery != 0) return;

@@ -44,6 +44,8 @@ class TextureCache {
     const Entry& Art(const std::string& id, float widthPx, float heightPx);
     // One line of white text pixelHeight px tall (the caller tints it).
     const Entry& Text(const std::string& text, int pixelHeight, bool bold);
+    // The width in pixels one line of text takes, drawn as Text() draws it.
+    int TextWidth(const std::string& text, int pixelHeight, bool bold);
     // A 1 x 1 white texture for flat colour rectangles.
     SDL_Texture* White() const { return white_; }
 

@@ -1,4 +1,4 @@
-#include "room_solver.h"
+#include "app/room_solver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,15 +20,6 @@ void Walk(SceneNode* n, const std::function<void(SceneNode&)>& visit) {
 
 void WalkScene(const std::function<void(SceneNode&)>& visit) {
     for (SceneNode* r : Scene::Roots()) Walk(r, visit);
-}
-
-// The first active node of that name, wherever it sits, as items look up their holder.
-SceneNode* FindNamed(const std::string& name) {
-    SceneNode* found = nullptr;
-    WalkScene([&](SceneNode& n) {
-        if (!found && n.Name() == name) found = &n;
-    });
-    return found;
 }
 
 // Nothing sits on the end anchor and no item is on its way to it, as items judge a drop.
@@ -133,6 +124,21 @@ std::vector<Vec3> PressCandidates(SceneNode& n) {
 
 }  // namespace
 
+void RoomSolver::WalkActive(SceneNode* root, const std::function<void(SceneNode&)>& visit) {
+    if (root)
+        Walk(root, visit);
+    else
+        WalkScene(visit);
+}
+
+SceneNode* RoomSolver::FindActive(const std::string& name) {
+    SceneNode* found = nullptr;
+    WalkScene([&](SceneNode& n) {
+        if (!found && n.Name() == name) found = &n;
+    });
+    return found;
+}
+
 RoomSolver::RoomSolver(HitTest hit, SolverOptions options)
     : hit_(std::move(hit)), options_(options) {}
 
@@ -226,7 +232,7 @@ bool RoomSolver::HolderReady(const Item& holder, std::string& missing) {
         if (in) continue;
         missing += (missing.empty() ? "" : ", ") + entry;
         // Where it is instead tells a lost item from one not yet put in.
-        if (SceneNode* elsewhere = FindNamed(entry)) missing += " (at " + elsewhere->Path() + ")";
+        if (SceneNode* elsewhere = FindActive(entry)) missing += " (at " + elsewhere->Path() + ")";
     }
     return missing.empty();
 }
@@ -247,7 +253,7 @@ std::optional<Gesture> RoomSolver::TapGesture(Item& item, std::string& why) cons
 }
 
 std::optional<Gesture> RoomSolver::MoveGesture(Item& item, std::string& why) const {
-    if (!item.itemHolder.empty() && !FindNamed(item.itemHolder)) {
+    if (!item.itemHolder.empty() && !FindActive(item.itemHolder)) {
         why = "its holder " + item.itemHolder + " is gone";
         return std::nullopt;
     }
@@ -370,9 +376,16 @@ Vec2 RoomSolver::ReleasePoint(const Gesture& g) {
 }
 
 std::optional<Vec2> RoomSolver::PressPoint(SceneNode& n, std::string& why) const {
-    why.clear();
     auto* it = n.GetComponent<Item>();
-    const uint32_t mask = it && TakesTaps(it->itemActionType) ? kPointerClick : kBeginDrag;
+    return PointReaching(n, it && TakesTaps(it->itemActionType) ? kPointerClick : kBeginDrag, why);
+}
+
+std::optional<Vec2> RoomSolver::TapPoint(SceneNode& n, std::string& why) const {
+    return PointReaching(n, kPointerClick, why);
+}
+
+std::optional<Vec2> RoomSolver::PointReaching(SceneNode& n, uint32_t mask, std::string& why) const {
+    why.clear();
     std::vector<Vec3> candidates = PressCandidates(n);
     if (candidates.empty()) {
         why = "nothing on it takes a press";
