@@ -234,29 +234,29 @@ int main(int argc, char** argv) {
             for (const json& b : j->value("benchmarks", json::array())) {
                 if (b.contains("aggregate_name") && b.value("aggregate_name", "") != "median")
                     continue;
-                const std::string name = b.value("name", "");
+                const std::string name = b.value("run_name", b.value("name", ""));
                 std::string lower = name;
                 std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
                 const std::string unit = b.value("time_unit", "");
                 const double t = b.value("real_time", 0.0);
                 const double ms = unit == "us" ? t / 1e3 : unit == "ns" ? t / 1e6 : t;
-                // A load is timed by the benchmark itself; a frame cost by its median counter.
+                // A load is timed by its median counter when it has one; a frame cost by its
+                // median frame ("median_us"), with the autoplay's own share beside it.
                 if (lower.find("load") != std::string::npos) {
-                    rows.push_back({name, Fmt("%.2f ms", ms), "", "under 5 ms", Met(ms < 5)});
+                    const double median = b.value("median_ms", ms);
+                    rows.push_back(
+                        {name, Fmt("%.2f ms", median), "", "under 5 ms", Met(median < 5)});
                     continue;
                 }
-                std::string measured = Fmt("%.2f ", t) + unit;
-                std::optional<double> medianUs;
-                for (const auto& [k, v] : b.items()) {
-                    std::string lk = k;
-                    std::transform(lk.begin(), lk.end(), lk.begin(), ::tolower);
-                    if (lk.find("median") != std::string::npos && v.is_number()) {
-                        medianUs = v.get<double>();
-                        measured = Fmt("median %.1f us", *medianUs);
-                    }
-                }
-                rows.push_back({name, measured, "", "median under 20 us",
-                                medianUs ? Met(*medianUs < 20) : ""});
+                if (!b.contains("median_us")) continue;
+                const double median = b.value("median_us", 0.0);
+                std::string measured = Fmt("median %.1f us", median);
+                if (b.contains("p90_us")) measured += Fmt(", p90 %.1f us", b.value("p90_us", 0.0));
+                std::string against;
+                if (b.contains("autoplay_median_us"))
+                    against = Fmt("the autoplay's own median %.1f us a frame",
+                                  b.value("autoplay_median_us", 0.0));
+                rows.push_back({name, measured, against, "median under 20 us", Met(median < 20)});
             }
         }
     } else {
