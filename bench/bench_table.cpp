@@ -234,8 +234,18 @@ int main(int argc, char** argv) {
             for (const json& b : j->value("benchmarks", json::array())) {
                 if (b.contains("aggregate_name") && b.value("aggregate_name", "") != "median")
                     continue;
-                const std::string name = b.value("run_name", b.value("name", ""));
-                std::string lower = name;
+                const std::string run = b.value("run_name", b.value("name", ""));
+                std::string name = run;
+                if (run.rfind("BM_AutoplayRoomFrame/", 0) == 0)
+                    name = "Frame cost of a running level, headless, under the autoplay: room " +
+                           std::to_string(std::atoi(run.c_str() + 21));
+                else if (run.rfind("BM_Room8FirstLoadAndSetUp", 0) == 0)
+                    name =
+                        "\"Room\" load and set-up of room 8, headless, first of all (a new "
+                        "engine reads the content)";
+                else if (run.rfind("BM_Room8LoadAndSetUp", 0) == 0)
+                    name = "\"Room\" load and set-up of room 8, headless (content read before)";
+                std::string lower = run;
                 std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
                 const std::string unit = b.value("time_unit", "");
                 const double t = b.value("real_time", 0.0);
