@@ -1,6 +1,8 @@
 # Desktop benchmarks (each needs an X display and starts xvfb-run itself when there is none):
-#   bench_desktop_first_frame  time from process start to the first frame shown
+#   bench_desktop_first_frame  time from process start to the first frame shown, and peak memory,
+#                              against bare_sdl_window (a bare SDL2 program), in turns
 #   bench_desktop_render       a frame of a full room: our renderer against bare SDL
+#   bench_table                every goal in one table (./neatnest bench)
 if(NOT TARGET benchmark::benchmark)
   find_package(benchmark REQUIRED)
 endif()
