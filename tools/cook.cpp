@@ -47,9 +47,10 @@ using nlohmann::json;
 using tidy::sdl::TextureCache;
 namespace cooked = tidy::sdl::cooked;
 
-constexpr int kPad = 2;           // edge pixels repeated around each picture, against bleeding
-constexpr int kPageWidth = 2048;  // pages grow downwards to at most kMaxPage
-constexpr int kMaxPage = 4096;
+constexpr int kPad = 2;  // edge pixels repeated around each picture, against bleeding
+// Pages grow downwards to at most kMaxPage: 2048 x 2048 is a texture nearly every GPU takes.
+constexpr int kPageWidth = 2048;
+constexpr int kMaxPage = 2048;
 constexpr int kMaxSide = 4096;  // the largest texture the cache makes
 
 struct Options {
