@@ -8,10 +8,14 @@
 #include <cstdlib>
 #include <future>
 #include <iostream>
+#include <map>
+#include <optional>
 
 #include "app/script.h"
 #include "app/script_runner.h"
 #include "art/art_raster.h"
+#include "backend/sdl/cooked_art.h"
+#include "backend/sdl/cooked_format.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/sdl_window.h"
@@ -48,6 +52,16 @@ std::filesystem::path ContentDir() {
     return NEATNEST_CONTENT_DIR;
 #else
     return "content";
+#endif
+}
+
+// The build's cooked art and sound (empty: none).
+std::filesystem::path CookedDir() {
+    if (const char* env = std::getenv("NEATNEST_COOKED"); env && *env) return env;
+#ifdef NEATNEST_COOKED_DIR
+    return NEATNEST_COOKED_DIR;
+#else
+    return {};
 #endif
 }
 
@@ -99,6 +113,7 @@ App::~App() {
     audio_.reset();
     renderer_.reset();
     cache_.reset();
+    cookedArt_.reset();
     fonts_.reset();
     if (window_) {
         window_.reset();
@@ -124,8 +139,21 @@ int App::Run() {
 
     logSink_ = Log::AddSink([](const std::string& line) { std::cerr << line << std::endl; });
 
-    // The clips take a while to synthesise; it happens while the window opens.
-    auto clips = std::async(std::launch::async, audio::SynthesizeAllClips);
+    // A window plays the cooked sound files, or else synthesises the clips while it opens. A
+    // headless run needs only their lengths and makes no sound at all.
+    const std::filesystem::path cooked = CookedDir();
+    std::optional<std::map<std::string, std::filesystem::path>> soundFiles;
+    std::future<std::map<std::string, audio::Pcm>> clips;
+    if (!options_.headless) {
+        // The first frame's pictures are read while the window opens.
+        if (!cooked.empty()) cookedArt_ = std::make_unique<sdl::CookedArt>(cooked);
+        std::string why = "no cooked assets in this build";
+        if (!cooked.empty()) soundFiles = sdl::cooked::FreshSoundFiles(cooked, why);
+        if (!soundFiles) {
+            Log::Info("Sound synthesised at start-up: " + why);
+            clips = std::async(std::launch::async, audio::SynthesizeAllClips);
+        }
+    }
 
     uint64_t seed = options_.seed;
     if (seed == 0) seed = static_cast<uint64_t>(Clock::now().time_since_epoch().count()) | 1;
@@ -174,8 +202,9 @@ int App::Run() {
         window_ = std::make_unique<sdl::SdlWindow>(wo);
         engine.SetScreenSize(window_->Width(), window_->Height());
         fonts_ = std::make_unique<art::Fonts>();
-        cache_ =
-            std::make_unique<sdl::TextureCache>(window_->Renderer(), *fonts_, engine.Content());
+        if (cookedArt_) cookedArt_->SetRenderer(window_->Renderer());
+        cache_ = std::make_unique<sdl::TextureCache>(window_->Renderer(), *fonts_, engine.Content(),
+                                                     cookedArt_.get());
         renderer_ = std::make_unique<sdl::SdlRenderer>(window_->Renderer(), engine, *cache_);
         engine.SetRenderBackend(renderer_.get());
     } else {
@@ -183,17 +212,23 @@ int App::Run() {
         std::signal(SIGTERM, OnStopSignal);
     }
 
-    auto pcm = clips.get();
+    // Without a mixer the engine's recorder stands in, with the real clips' lengths.
+    engine.Recorder()->clipLengths = audio::ClipLengths();
     if (window_) {
         try {
-            audio_ = std::make_unique<sdl::SdlAudio>(pcm, options_.mute);
+            if (soundFiles) {
+                std::map<std::string, sdl::SdlAudio::ClipFile> files;
+                for (const auto& [name, file] : *soundFiles)
+                    files[name] = {file, engine.Recorder()->clipLengths[name]};
+                audio_ = std::make_unique<sdl::SdlAudio>(files, options_.mute);
+            } else {
+                audio_ = std::make_unique<sdl::SdlAudio>(clips.get(), options_.mute);
+            }
             engine.SetAudioBackend(audio_.get());
         } catch (const std::runtime_error& e) {
             std::cerr << "neatnest: " << e.what() << "; the game plays without sound" << std::endl;
         }
     }
-    // Without a mixer the engine's recorder stands in, with the real clips' lengths.
-    engine.Recorder()->clipLengths = audio::ClipLengths(pcm);
 
     engine.RequestLoad(kFirstScene, false);
     engine.ApplyPendingLoad();

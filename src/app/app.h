@@ -19,6 +19,7 @@ class Fonts;
 }
 namespace sdl {
 class SdlWindow;
+class CookedArt;
 class TextureCache;
 class SdlRenderer;
 class SdlAudio;
@@ -70,6 +71,7 @@ class App {
     // while the renderer lives.
     std::unique_ptr<sdl::SdlWindow> window_;
     std::unique_ptr<art::Fonts> fonts_;
+    std::unique_ptr<sdl::CookedArt> cookedArt_;
     std::unique_ptr<sdl::TextureCache> cache_;
     std::unique_ptr<sdl::SdlRenderer> renderer_;
     std::unique_ptr<sdl::SdlAudio> audio_;

@@ -1,6 +1,7 @@
 #include "art/art_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "art/art_canvas.h"
@@ -307,7 +308,16 @@ class Painter {
 
 }  // namespace
 
+namespace {
+std::atomic<uint64_t> g_rasterised{0};
+}  // namespace
+
+uint64_t RasterCount() {
+    return g_rasterised.load();
+}
+
 Image RasterizeImage(const nlohmann::json& recipe, int widthPx, int heightPx, Fonts& fonts) {
+    ++g_rasterised;
     Validate(recipe, "art", &fonts);
     if (widthPx < 1 || heightPx < 1 || widthPx > 8192 || heightPx > 8192) {
         throw ArtError("art: expected a picture size from 1 to 8192 px, got " +

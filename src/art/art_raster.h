@@ -26,6 +26,10 @@ void Validate(const nlohmann::json& recipe, std::string_view where, const Fonts*
 // expects; the caller frees it. Throws ArtError (where "art") for a recipe that does not validate.
 SDL_Surface* Rasterize(const nlohmann::json& recipe, int widthPx, int heightPx, Fonts& fonts);
 
+// How many pictures this process has drawn from recipes (both calls above and below count): a
+// run from cooked atlases, or a headless one, keeps it at 0.
+uint64_t RasterCount();
+
 // Same, into the float working format (used by tools that compose several pictures).
 Image RasterizeImage(const nlohmann::json& recipe, int widthPx, int heightPx, Fonts& fonts);
 

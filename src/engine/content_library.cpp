@@ -133,6 +133,14 @@ void ContentLibrary::LoadArtFolder() {
             art_[id] = std::move(a);
         }
     }
+}
+
+// The game's art sources (the rooms' pictures) read their files only when a picture the art
+// folder lacks is first asked for: the screens before a room need none of them.
+void ContentLibrary::LoadArtSources() {
+    LoadArtFolder();
+    if (sourcesLoaded_) return;
+    sourcesLoaded_ = true;
     for (auto& [name, source] : HookRegistry::ArtSources())
         source([this](const std::string& id, const json& recipe, Vec2 units) {
             art_[id] = {recipe, units};
@@ -141,18 +149,24 @@ void ContentLibrary::LoadArtFolder() {
 
 bool ContentLibrary::HasArt(const std::string& id) {
     LoadArtFolder();
+    if (art_.count(id)) return true;
+    LoadArtSources();
     return art_.count(id) != 0;
 }
 
 const ArtEntry& ContentLibrary::Art(const std::string& id) {
     LoadArtFolder();
     auto it = art_.find(id);
+    if (it == art_.end()) {
+        LoadArtSources();
+        it = art_.find(id);
+    }
     if (it == art_.end()) throw ContentError("art: no picture named " + Quoted(id));
     return it->second;
 }
 
 std::vector<std::string> ContentLibrary::ArtIds() {
-    LoadArtFolder();
+    LoadArtSources();
     std::vector<std::string> ids;
     for (auto& [k, _] : art_) ids.push_back(k);
     return ids;

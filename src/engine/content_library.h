@@ -60,6 +60,7 @@ class ContentLibrary {
 
   private:
     void LoadArtFolder();
+    void LoadArtSources();
     std::filesystem::path root_;
     SceneBuilder builder_;
     std::map<std::string, nlohmann::json> jsonCache_;
@@ -68,6 +69,7 @@ class ContentLibrary {
     std::map<std::string, std::shared_ptr<const AnimController>> anims_;
     std::vector<std::string> layers_;
     bool artLoaded_ = false;
+    bool sourcesLoaded_ = false;
 };
 
 }  // namespace tidy

@@ -3,6 +3,8 @@
 #include <future>
 #include <vector>
 
+#include "sound/synth_units.h"
+
 namespace tidy::audio {
 
 std::map<std::string, Pcm> SynthesizeAllClips() {
@@ -18,6 +20,13 @@ std::map<std::string, Pcm> SynthesizeAllClips() {
 std::map<std::string, double> ClipLengths(const std::map<std::string, Pcm>& clips) {
     std::map<std::string, double> lengths;
     for (const auto& [name, pcm] : clips) lengths[name] = pcm.Seconds();
+    return lengths;
+}
+
+std::map<std::string, double> ClipLengths() {
+    std::map<std::string, double> lengths;
+    for (const std::string& name : ClipNames())
+        lengths[name] = static_cast<double>(ClipFrames(name)) / kSampleRate;
     return lengths;
 }
 

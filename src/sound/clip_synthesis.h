@@ -14,4 +14,7 @@ std::map<std::string, Pcm> SynthesizeAllClips();
 // Seconds of each clip.
 std::map<std::string, double> ClipLengths(const std::map<std::string, Pcm>& clips);
 
+// Seconds of every clip of ClipNames(), without synthesising any.
+std::map<std::string, double> ClipLengths();
+
 }  // namespace tidy::audio

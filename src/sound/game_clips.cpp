@@ -1,6 +1,7 @@
 #include "sound/game_clips.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -33,11 +34,30 @@ constexpr Envelope kBassEnvelope = {0.005, 10.0, 1.0, 0.07};
 constexpr double kMusicRmsDb = -14.0;
 constexpr double kMusicCeilingDb = -1.5;
 
+// Each clip's length, known without rendering it (a run without a mixer needs only that).
+constexpr double kButtonClickSeconds = 0.06;
+constexpr double kToolClickSeconds = 0.09;
+constexpr double kErrorSeconds = 0.3;
+constexpr double kTaskCompletedSeconds = 0.4;
+constexpr double kTimeCountdownSeconds = 0.12;
+constexpr double kPopUpSeconds = 0.25;
+constexpr double kLevelClearedSeconds = 2.0;
+constexpr double kLevelFailedSeconds = 1.8;
+constexpr double kMenuMusicBpm = 90;
+constexpr int kMenuMusicBars = 8;
+constexpr double kGameplayMusicBpm = 105;
+constexpr int kGameplayMusicBars = 12;
+
+// A loop's length as MakeScore works it out.
+constexpr double LoopSeconds(double bpm, int bars) {
+    return bars * 4 * (60.0 / bpm);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The cues.
 
 Pcm ButtonClick() {
-    Bus bus = MakeBus(Frames(0.06));
+    Bus bus = MakeBus(Frames(kButtonClickSeconds));
     constexpr Partial kTock[] = {{1.0, 1.0f, 0.012}, {2.3, 0.25f, 0.005}, {3.9, 0.08f, 0.003}};
     Motion motion;
     motion.drop = 0.35;
@@ -52,7 +72,7 @@ Pcm ButtonClick() {
 
 Pcm ToolClick() {
     // Bar-like modes give the woody knock; a dip in pitch makes it pluck.
-    Bus bus = MakeBus(Frames(0.09));
+    Bus bus = MakeBus(Frames(kToolClickSeconds));
     constexpr Partial kWood[] = {{1.0, 1.0f, 0.028}, {2.71, 0.45f, 0.012}, {4.95, 0.2f, 0.006}};
     Motion motion;
     motion.drop = 0.08;
@@ -67,7 +87,7 @@ Pcm ToolClick() {
 Pcm Error() {
     // A soft "uh-oh": two rounded tones a major third apart, with a slow flutter instead of a
     // harsh buzz.
-    Bus bus = MakeBus(Frames(0.3));
+    Bus bus = MakeBus(Frames(kErrorSeconds));
     constexpr Partial kHum[] = {
         {1, 1.0f, 2.0}, {2, 0.18f, 0.3}, {3, 0.3f, 1.0}, {5, 0.1f, 0.3}, {7, 0.04f, 0.2}};
     constexpr Envelope kEnv = {0.006, 0.25, 0.6, 0.04};
@@ -83,7 +103,7 @@ Pcm Error() {
 
 Pcm TaskCompleted() {
     // Bright "ding-ding", a fourth up.
-    Bus bus = MakeBus(Frames(0.4));
+    Bus bus = MakeBus(Frames(kTaskCompletedSeconds));
     Mix(bus, Tone(MidiHz(84), kBell, kStruck, 0.3), 0, PanAt(-0.2, 0.8));
     Mix(bus, Tone(MidiHz(89), kBell, kStruck, 0.28), Frames(0.09), PanAt(0.2, 1.0));
     AddPingPong(bus, 0.07, 0.25f, 0.18f, 5000);
@@ -92,7 +112,7 @@ Pcm TaskCompleted() {
 
 Pcm TimeCountdown() {
     // A clock's tick: a hard, bright click over a short wooden body.
-    Bus bus = MakeBus(Frames(0.12));
+    Bus bus = MakeBus(Frames(kTimeCountdownSeconds));
     constexpr Partial kTick[] = {
         {1.0, 1.0f, 0.012}, {1.57, 0.5f, 0.007}, {2.3, 0.25f, 0.004}, {0.42, 0.9f, 0.045}};
     Mix(bus, Tone(2400, kTick, {0.0004, 10.0, 1.0, 0.02}, 0.06), 0, PanAt(0, 1.0));
@@ -106,7 +126,7 @@ Pcm TimeCountdown() {
 Pcm PopUp() {
     // Airy whoosh: noise through a band-pass sweeping up, drifting left to right, with a quiet
     // rising tone to make it friendly.
-    Bus bus = MakeBus(Frames(0.25));
+    Bus bus = MakeBus(Frames(kPopUpSeconds));
     uint32_t seed = 0x9090B5u;
     const std::vector<float> air =
         FilteredNoise(seed, {0.11, 10.0, 1.0, 0.13}, 0.11, 450, 4200, 1.2, Band::kBand);
@@ -127,7 +147,7 @@ Pcm PopUp() {
 }
 
 Pcm LevelCleared() {
-    Bus bus = MakeBus(Frames(2.0));
+    Bus bus = MakeBus(Frames(kLevelClearedSeconds));
     // Rising arpeggio into a held major chord.
     constexpr std::array<int, 4> kArpeggio = {72, 76, 79, 84};
     for (size_t i = 0; i < kArpeggio.size(); ++i) {
@@ -159,7 +179,7 @@ Pcm LevelCleared() {
 
 Pcm LevelFailed() {
     // Gentle descending steps on a mellow piano; the last note sighs downward.
-    Bus bus = MakeBus(Frames(1.8));
+    Bus bus = MakeBus(Frames(kLevelFailedSeconds));
     constexpr std::array<int, 4> kSteps = {67, 66, 65, 64};
     for (size_t i = 0; i < 3; ++i) {
         Mix(bus, FmTone(MidiHz(kSteps[i]), kMellowPiano, 0.26, 0.8f), Frames(0.3 * i),
@@ -186,8 +206,8 @@ Pcm LevelFailed() {
 
 Pcm MenuMusic() {
     // Calm, 90 bpm in C: electric-piano chords, a round bass and a celesta tune with echoes.
-    constexpr int kBars = 8;
-    Score score = MakeScore(90, kBars);
+    constexpr int kBars = kMenuMusicBars;
+    Score score = MakeScore(kMenuMusicBpm, kBars);
     constexpr Note kTune[] = {
         {0, 1.5, 76, 1.0f},    {1.5, 0.5, 74, 0.8f},  {2, 1, 72, 0.9f},  {3, 1, 67, 0.8f},
         {4, 1.5, 69, 0.9f},    {5.5, 0.5, 72, 0.8f},  {6, 2, 76, 1.0f},  {8, 1, 77, 0.9f},
@@ -247,8 +267,8 @@ Pcm MenuMusic() {
 Pcm GameplayMusic() {
     // Lightly bouncing, 105 bpm in F: offbeat piano, a walking bass, a kalimba tune, soft kick
     // and shaker. Twelve bars in three phrases so it wears well through a whole level.
-    constexpr int kBars = 12;
-    Score score = MakeScore(105, kBars);
+    constexpr int kBars = kGameplayMusicBars;
+    Score score = MakeScore(kGameplayMusicBpm, kBars);
     constexpr Note kTune[] = {
         // Phrase one.
         {0, 0.5, 72, 0.8f},
@@ -387,21 +407,31 @@ Pcm GameplayMusic() {
 struct Clip {
     std::string_view name;
     Pcm (*make)();
+    double seconds;
 };
 
 // In the order the sound manager lists its sources.
 constexpr std::array<Clip, 10> kClips = {{
-    {"buttonClick", ButtonClick},
-    {"menuMusic", MenuMusic},
-    {"gameplayMusic", GameplayMusic},
-    {"toolClick", ToolClick},
-    {"taskCompleted", TaskCompleted},
-    {"error", Error},
-    {"timeCountdown", TimeCountdown},
-    {"levelCleared", LevelCleared},
-    {"levelFailed", LevelFailed},
-    {"popup", PopUp},
+    {"buttonClick", ButtonClick, kButtonClickSeconds},
+    {"menuMusic", MenuMusic, LoopSeconds(kMenuMusicBpm, kMenuMusicBars)},
+    {"gameplayMusic", GameplayMusic, LoopSeconds(kGameplayMusicBpm, kGameplayMusicBars)},
+    {"toolClick", ToolClick, kToolClickSeconds},
+    {"taskCompleted", TaskCompleted, kTaskCompletedSeconds},
+    {"error", Error, kErrorSeconds},
+    {"timeCountdown", TimeCountdown, kTimeCountdownSeconds},
+    {"levelCleared", LevelCleared, kLevelClearedSeconds},
+    {"levelFailed", LevelFailed, kLevelFailedSeconds},
+    {"popup", PopUp, kPopUpSeconds},
 }};
+
+const Clip& Find(std::string_view clipName) {
+    for (const Clip& c : kClips) {
+        if (c.name == clipName) return c;
+    }
+    throw std::invalid_argument("unknown sound clip \"" + std::string(clipName) + "\"");
+}
+
+std::atomic<uint64_t> g_synthesised{0};
 
 }  // namespace
 
@@ -415,10 +445,17 @@ const std::vector<std::string>& ClipNames() {
 }
 
 Pcm Synthesize(std::string_view clipName) {
-    for (const Clip& c : kClips) {
-        if (c.name == clipName) return c.make();
-    }
-    throw std::invalid_argument("unknown sound clip \"" + std::string(clipName) + "\"");
+    const Clip& c = Find(clipName);
+    ++g_synthesised;
+    return c.make();
+}
+
+int64_t ClipFrames(std::string_view clipName) {
+    return Frames(Find(clipName).seconds);
+}
+
+uint64_t SynthesisCount() {
+    return g_synthesised.load();
 }
 
 }  // namespace tidy::audio

@@ -103,6 +103,13 @@ TEST_P(ClipTest, IsStereoCdRateWithTheExpectedLength) {
     EXPECT_LE(pcm.Seconds(), GetParam().maxSeconds);
 }
 
+// A run without a mixer times sources by this length, so it must be what playing the clip takes.
+TEST_P(ClipTest, LengthIsKnownWithoutSynthesising) {
+    const Pcm& pcm = Clip(GetParam().name);
+    EXPECT_EQ(ClipFrames(GetParam().name), static_cast<int64_t>(pcm.samples.size()) / pcm.channels);
+    EXPECT_THROW(ClipFrames("noSuchClip"), std::invalid_argument);
+}
+
 TEST_P(ClipTest, IsAudibleAndPeaksBelowMinusOneDbfs) {
     const int peak = PeakOf(Clip(GetParam().name));
     EXPECT_LT(Db(peak), -1.0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/content_library.h"
@@ -280,6 +281,30 @@ TEST_F(ContentTest, ATemplateInASceneReachesTheScenesNodes) {
             << e.what();
     }
     EXPECT_THROW(Resources::Instantiate("PopUps/Ask"), ContentError);
+}
+
+// The rooms' pictures come from such a source: screens that show none of them must not make the
+// loader read every room file.
+TEST_F(ContentTest, ArtSourcesAreReadOnlyWhenAPictureTheFolderLacksIsAskedFor) {
+    static int reads = 0;
+    reads = 0;
+    ContentHooks::AddArtSource("test-counted", [](const ContentHooks::ArtAdder& add) {
+        ++reads;
+        add("Counted/one", nlohmann::json::parse(R"({"layers": []})"), {1, 1});
+    });
+    Write("art/a.json", R"({"a/pic": {"units": [1, 1], "layers": []}})");
+    Start();
+    ContentLibrary& c = engine->Content();
+    EXPECT_TRUE(c.HasArt("a/pic"));
+    EXPECT_EQ(c.Art("a/pic").units.x, 1);
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(c.HasArt("Counted/one"));
+    EXPECT_EQ(reads, 1);
+    EXPECT_FALSE(c.HasArt("Counted/none"));
+    EXPECT_THROW(c.Art("nowhere"), ContentError);
+    const auto ids = c.ArtIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "Counted/one"), ids.end());
+    EXPECT_EQ(reads, 1);
 }
 
 // The game's side of the loader, registered under names no other test uses: its own template

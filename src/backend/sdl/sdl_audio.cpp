@@ -14,7 +14,7 @@ namespace {
 constexpr int kInitialChannels = 32;
 }
 
-SdlAudio::SdlAudio(const std::map<std::string, audio::Pcm>& clips, bool muted) {
+void SdlAudio::Open(bool muted) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw std::runtime_error(std::string("no audio: ") + SDL_GetError());
     // A short buffer keeps taps and their clicks together.
@@ -23,6 +23,21 @@ SdlAudio::SdlAudio(const std::map<std::string, audio::Pcm>& clips, bool muted) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw std::runtime_error("no audio device: " + why);
     }
+    used_.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), false);
+    if (muted) Mix_MasterVolume(0);
+}
+
+SdlAudio::SdlAudio(const std::map<std::string, ClipFile>& files, bool muted) {
+    Open(muted);
+    for (const auto& [name, file] : files) {
+        Clip& clip = clips_[name];
+        clip.seconds = file.seconds;
+        clip.wav = file.wav;
+    }
+}
+
+SdlAudio::SdlAudio(const std::map<std::string, audio::Pcm>& clips, bool muted) {
+    Open(muted);
     int freq = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&freq, &format, &channels);
@@ -49,13 +64,13 @@ SdlAudio::SdlAudio(const std::map<std::string, audio::Pcm>& clips, bool muted) {
         clip.chunk = Mix_QuickLoad_RAW(clip.data.data(), static_cast<Uint32>(clip.data.size()));
         if (!clip.chunk) throw std::runtime_error("sound '" + name + "': " + Mix_GetError());
     }
-    used_.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), false);
-    if (muted) Mix_MasterVolume(0);
 }
 
 SdlAudio::~SdlAudio() {
     Mix_HaltChannel(-1);
-    for (auto& [name, clip] : clips_) Mix_FreeChunk(clip.chunk);
+    for (auto& [name, clip] : clips_) {
+        if (clip.chunk) Mix_FreeChunk(clip.chunk);
+    }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -82,15 +97,28 @@ void SdlAudio::ApplyVolume(const AudioSource& src) {
     Mix_Volume(src.backendChannel, v);
 }
 
+Mix_Chunk* SdlAudio::Chunk(const std::string& name, Clip& clip) {
+    if (clip.wav.empty()) return clip.chunk;
+    // The mixer converts the file to the device's format as it reads it.
+    clip.chunk = Mix_LoadWAV(clip.wav.string().c_str());
+    if (!clip.chunk)
+        Log::Info("Sound '" + name + "' cannot be read from " + clip.wav.string() + " (" +
+                  Mix_GetError() + "); it stays silent");
+    clip.wav.clear();
+    return clip.chunk;
+}
+
 void SdlAudio::OnPlay(AudioSource& src) {
     auto it = clips_.find(src.clip);
     if (it == clips_.end()) {
         if (warned_.insert(src.clip).second) Log::Info("No sound clip named '" + src.clip + "'");
         return;
     }
+    Mix_Chunk* chunk = Chunk(it->first, it->second);
+    if (!chunk) return;
     int ch = ChannelFor(src);
     ApplyVolume(src);
-    Mix_PlayChannel(ch, it->second.chunk, src.loop ? -1 : 0);
+    Mix_PlayChannel(ch, chunk, src.loop ? -1 : 0);
 }
 
 void SdlAudio::OnStop(AudioSource& src) {

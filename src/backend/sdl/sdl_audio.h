@@ -1,10 +1,12 @@
-// Sound through SDL2_mixer. Every synthesised clip becomes a chunk at start-up; each audio source
+// Sound through SDL2_mixer. The clips come from cooked WAV files, each read when it first plays,
+// or from the synthesiser, all made chunks at start-up; each audio source
 // plays on a channel of its own, so muting one (volume 0) leaves it running and music keeps its
 // place while the player has it switched off.
 #pragma once
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -20,6 +22,15 @@ class SdlAudio : public AudioBackend {
     // Opens the audio device and converts the clips to its format. Throws std::runtime_error
     // when there is no device to open. `muted` silences everything (the --mute option).
     SdlAudio(const std::map<std::string, audio::Pcm>& clips, bool muted);
+
+    struct ClipFile {
+        std::filesystem::path wav;
+        double seconds = 0;
+    };
+    // The same from sound files, each read on its first play (a cue takes well under a
+    // millisecond, a music loop a few). A file that cannot be read is logged and its clip plays
+    // nothing (its length still counts).
+    SdlAudio(const std::map<std::string, ClipFile>& files, bool muted);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -41,7 +52,10 @@ class SdlAudio : public AudioBackend {
         std::vector<Uint8> data;  // in the device's format; the chunk points into it
         Mix_Chunk* chunk = nullptr;
         double seconds = 0;
+        std::filesystem::path wav;  // a sound file not read yet
     };
+    void Open(bool muted);
+    Mix_Chunk* Chunk(const std::string& name, Clip& clip);
     int ChannelFor(AudioSource& src);
     void ApplyVolume(const AudioSource& src);
     std::map<std::string, Clip> clips_;

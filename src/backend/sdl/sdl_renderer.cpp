@@ -78,19 +78,21 @@ void SdlRenderer::DrawPicture(const DrawCmd& c, float ppu, float halfW, float ha
     const float cx = c.center.x * ppu + halfW, cy = halfH - c.center.y * ppu;
 
     SDL_Texture* tex;
-    int tw = 1, th = 1;
+    int tx = 0, ty = 0, tw = 1, th = 1;
     const bool flat = c.art.empty();
     if (flat) {
         tex = cache_.White();
     } else {
         const TextureCache::Entry& e = cache_.Art(c.art, dw, dh);
         tex = e.texture;
+        tx = e.x;
+        ty = e.y;
         tw = e.w;
         th = e.h;
     }
 
     SDL_FRect dst{cx - dw / 2, cy - dh / 2, dw, dh};
-    SDL_Rect src{0, 0, tw, th};
+    SDL_Rect src{tx, ty, tw, th};
     // Turning happens about the full picture's centre, also when only part of it is drawn.
     SDL_FPoint pivot{dw / 2, dh / 2};
     const float fill = std::clamp(c.fillAmount, 0.0f, 1.0f);
@@ -100,7 +102,7 @@ void SdlRenderer::DrawPicture(const DrawCmd& c, float ppu, float halfW, float ha
             // Fills from the left edge as seen on screen.
             dst.w = dw * fill;
             src.w = std::max(1, static_cast<int>(std::lround(tw * fill)));
-            if (c.flipX) src.x = tw - src.w;
+            if (c.flipX) src.x = tx + tw - src.w;
         } else {
             // Vertical, and radial drawn as vertical: fills from the bottom edge.
             float cut = dh * (1 - fill);
@@ -108,7 +110,7 @@ void SdlRenderer::DrawPicture(const DrawCmd& c, float ppu, float halfW, float ha
             dst.h = dh * fill;
             pivot.y = dh / 2 - cut;
             src.h = std::max(1, static_cast<int>(std::lround(th * fill)));
-            src.y = th - src.h;
+            src.y = ty + th - src.h;
         }
     }
 

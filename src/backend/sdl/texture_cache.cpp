@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "art/art_raster.h"
+#include "backend/sdl/cooked_art.h"
+#include "backend/sdl/cooked_format.h"
 #include "engine/content_library.h"
 
 namespace tidy::sdl {
@@ -19,8 +21,9 @@ constexpr int kStepsPerOctave = 4;
 constexpr float kMinSide = 8;
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, art::Fonts& fonts, ContentLibrary& content)
-    : renderer_(renderer), fonts_(fonts), content_(content) {
+TextureCache::TextureCache(SDL_Renderer* renderer, art::Fonts& fonts, ContentLibrary& content,
+                           CookedArt* cooked)
+    : renderer_(renderer), fonts_(fonts), content_(content), cooked_(cooked) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 &&
         info.max_texture_height > 0)
@@ -33,7 +36,8 @@ TextureCache::TextureCache(SDL_Renderer* renderer, art::Fonts& fonts, ContentLib
 
 TextureCache::~TextureCache() {
     for (auto& [id, pic] : art_)
-        for (auto& [b, e] : pic.sizes) SDL_DestroyTexture(e.texture);
+        for (auto& [b, e] : pic.sizes)
+            if (!e.shared) SDL_DestroyTexture(e.texture);
     for (auto& [t, sizes] : text_)
         for (auto& [k, e] : sizes) SDL_DestroyTexture(e.texture);
     SDL_DestroyTexture(white_);
@@ -73,12 +77,24 @@ const TextureCache::Entry& TextureCache::Art(const std::string& id, float widthP
     int bucket = Bucket(perUnit * std::max(pic.unitsW, pic.unitsH));
     auto sit = pic.sizes.find(bucket);
     if (sit == pic.sizes.end()) {
-        int side = std::min(BucketSide(bucket), maxSide_);
-        int w = side, h = side;
-        if (pic.unitsW >= pic.unitsH)
-            h = std::max(1, static_cast<int>(std::lround(side * pic.unitsH / pic.unitsW)));
-        else
-            w = std::max(1, static_cast<int>(std::lround(side * pic.unitsW / pic.unitsH)));
+        const ArtEntry& entry = content_.Art(id);
+        if (cooked_) {
+            if (auto region = cooked_->Find(id, entry, bucket, maxSide_)) {
+                ++fromAtlas_;
+                Entry e{region->texture,
+                        region->rect.w,
+                        region->rect.h,
+                        0,
+                        region->rect.x,
+                        region->rect.y,
+                        true};
+                sit = pic.sizes.emplace(bucket, e).first;
+            }
+        }
+    }
+    if (sit == pic.sizes.end()) {
+        const auto [w, h] =
+            cooked::PictureSize(pic.unitsW, pic.unitsH, std::min(BucketSide(bucket), maxSide_));
         SDL_Surface* s = nullptr;
         try {
             s = art::Rasterize(content_.Art(id).recipe, w, h, fonts_);
@@ -126,6 +142,11 @@ void TextureCache::EndFrame() {
     auto sweep = [&](auto& sizes, uint64_t idle, size_t& count) {
         for (auto s = sizes.begin(); s != sizes.end();) {
             if (s->second.lastUsed + idle < frame_) {
+                // An atlas page stays with the cooked art, whose other pictures may be on it.
+                if (s->second.shared) {
+                    s = sizes.erase(s);
+                    continue;
+                }
                 SDL_DestroyTexture(s->second.texture);
                 s = sizes.erase(s);
                 --count;

@@ -1,7 +1,7 @@
-// Textures of the game's pictures and text labels. A picture is rasterised once per art id and
-// size bucket, a label once per (text, pixel height, bold); both are kept while they are drawn and
-// dropped after a long idle spell, so a frame that shows the same things as the last one creates
-// nothing.
+// Textures of the game's pictures and text labels. A picture comes from the cooked atlases when
+// there is a fresh one of the size needed, else it is rasterised once per art id and size bucket, a
+// label once per (text, pixel height, bold); both are kept while they are drawn and dropped after a
+// long idle spell, so a frame that shows the same things as the last one creates nothing.
 #pragma once
 #include <SDL.h>
 
@@ -20,15 +20,21 @@ class Fonts;
 
 namespace tidy::sdl {
 
+class CookedArt;
+
 class TextureCache {
   public:
     struct Entry {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t lastUsed = 0;
+        int x = 0, y = 0;     // where the picture lies in the texture (an atlas page)
+        bool shared = false;  // an atlas page, owned by the cooked art
     };
 
-    TextureCache(SDL_Renderer* renderer, art::Fonts& fonts, ContentLibrary& content);
+    // `cooked` (may be null) must outlive the cache.
+    TextureCache(SDL_Renderer* renderer, art::Fonts& fonts, ContentLibrary& content,
+                 CookedArt* cooked = nullptr);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -53,6 +59,7 @@ class TextureCache {
     size_t ArtTextures() const { return artCount_; }
     size_t TextTextures() const { return textCount_; }
     uint64_t Rasterised() const { return rasterised_; }
+    uint64_t FromAtlas() const { return fromAtlas_; }
 
   private:
     SDL_Texture* Upload(SDL_Surface* surface, const std::string& what);
@@ -63,6 +70,8 @@ class TextureCache {
     int maxSide_ = 4096;
     uint64_t frame_ = 1;
     uint64_t rasterised_ = 0;
+    uint64_t fromAtlas_ = 0;
+    CookedArt* cooked_;
     // Keyed by id (or text) first, so a look-up copies no string.
     struct Picture {
         float unitsW = 1, unitsH = 1;  // the picture's own size, for its aspect

@@ -1,0 +1,150 @@
+#include "backend/sdl/cooked_art.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "backend/sdl/cooked_format.h"
+#include "engine/content_library.h"
+#include "platform/log.h"
+
+namespace tidy::sdl {
+
+namespace {
+// Index entries name files in the cooked folder only.
+bool Inside(const std::filesystem::path& rel) {
+    return rel.is_relative() &&
+           std::none_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; });
+}
+}  // namespace
+
+CookedArt::CookedArt(SDL_Renderer* renderer, const std::filesystem::path& dir) : CookedArt(dir) {
+    renderer_ = renderer;
+}
+
+CookedArt::CookedArt(const std::filesystem::path& dir) : dir_(dir) {
+    const std::filesystem::path file = dir / cooked::kArtIndex;
+    std::vector<int> start;
+    std::ifstream in(file);
+    if (!in) return;
+    try {
+        const nlohmann::json index = nlohmann::json::parse(in);
+        for (const auto& page : index.at("pages")) pageFiles_.push_back(page.get<std::string>());
+        for (const auto& [id, p] : index.at("pictures").items()) {
+            Picture pic;
+            pic.key = p.at("key").get<std::string>();
+            for (const auto& l : p.at("levels")) {
+                Level level;
+                level.bucket = l.at(0).get<int>();
+                level.page = l.at(1).get<int>();
+                level.rect = {l.at(2).get<int>(), l.at(3).get<int>(), l.at(4).get<int>(),
+                              l.at(5).get<int>()};
+                if (level.page < 0 || static_cast<size_t>(level.page) >= pageFiles_.size())
+                    throw std::out_of_range("picture '" + id + "' names a page that is not listed");
+                pic.levels.push_back(level);
+            }
+            std::sort(pic.levels.begin(), pic.levels.end(),
+                      [](const Level& a, const Level& b) { return a.bucket > b.bucket; });
+            pictures_.emplace(id, std::move(pic));
+        }
+        for (const auto& p : index.value("startPages", nlohmann::json::array())) {
+            const int page = p.get<int>();
+            if (page >= 0 && static_cast<size_t>(page) < pageFiles_.size()) start.push_back(page);
+        }
+    } catch (const std::exception& e) {
+        Log::Info("Cooked art index " + file.string() + " cannot be read (" + e.what() +
+                  "); every picture is drawn from its recipe");
+        pageFiles_.clear();
+        pictures_.clear();
+        start.clear();
+    }
+    pages_.assign(pageFiles_.size(), nullptr);
+    pageFailed_.assign(pageFiles_.size(), false);
+    std::map<int, std::filesystem::path> files;
+    for (int page : start)
+        if (Inside(pageFiles_[static_cast<size_t>(page)]))
+            files[page] = dir_ / pageFiles_[static_cast<size_t>(page)];
+    if (files.empty()) return;
+    startReading_ = std::async(std::launch::async, [files] {
+        // The PNG reader is set up once, before the pages are decoded side by side.
+        IMG_Init(IMG_INIT_PNG);
+        std::map<int, std::future<SDL_Surface*>> decoding;
+        // SDL keeps an error text per thread; threads it did not start must free theirs.
+        for (const auto& [page, file] : files)
+            decoding[page] = std::async(std::launch::async, [file = file] {
+                SDL_Surface* s = IMG_Load(file.string().c_str());
+                SDL_TLSCleanup();
+                return s;
+            });
+        std::map<int, SDL_Surface*> read;
+        for (auto& [page, surface] : decoding) read[page] = surface.get();
+        SDL_TLSCleanup();
+        return read;
+    });
+}
+
+CookedArt::~CookedArt() {
+    if (startReading_.valid()) readAhead_ = startReading_.get();
+    for (auto& [page, s] : readAhead_)
+        if (s) SDL_FreeSurface(s);
+    for (SDL_Texture* t : pages_)
+        if (t) SDL_DestroyTexture(t);
+}
+
+size_t CookedArt::PagesLoaded() const {
+    return static_cast<size_t>(
+        std::count_if(pages_.begin(), pages_.end(), [](SDL_Texture* t) { return t != nullptr; }));
+}
+
+SDL_Texture* CookedArt::Page(int index) {
+    const auto i = static_cast<size_t>(index);
+    if (pages_[i] || pageFailed_[i]) return pages_[i];
+    // Index entries name files in the cooked folder only.
+    const std::filesystem::path rel(pageFiles_[i]);
+    const bool inside =
+        rel.is_relative() &&
+        std::none_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; });
+    SDL_Surface* s = inside ? IMG_Load((dir_ / rel).string().c_str()) : nullptr;
+    SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
+    if (s) SDL_FreeSurface(s);
+    if (!t) {
+        pageFailed_[i] = true;
+        Log::Info(
+            "Cooked art page " + pageFiles_[i] + " cannot be read (" +
+            (inside ? std::string(SDL_GetError()) : std::string("outside the cooked folder")) +
+            "); its pictures are drawn from their recipes");
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    pages_[i] = t;
+    return t;
+}
+
+std::optional<CookedArt::Region> CookedArt::Find(const std::string& id, const ArtEntry& entry,
+                                                 int bucket, int maxSide) {
+    auto it = pictures_.find(id);
+    if (it == pictures_.end()) return std::nullopt;
+    Picture& pic = it->second;
+    if (pic.state == 0) {
+        pic.state = pic.key == cooked::ArtKey(entry.recipe, entry.units.x, entry.units.y) ? 1 : -1;
+        if (pic.state < 0) {
+            ++stale_;
+            Log::Info("Art '" + id + "' changed since it was cooked; drawn from its recipe");
+        }
+    }
+    if (pic.state < 0) return std::nullopt;
+    const Level* best = nullptr;
+    for (const Level& l : pic.levels) {
+        if (l.bucket < bucket - 1) break;
+        if (std::max(l.rect.w, l.rect.h) <= maxSide) best = &l;
+    }
+    if (!best) return std::nullopt;
+    SDL_Texture* page = Page(best->page);
+    if (!page) return std::nullopt;
+    return Region{page, best->rect};
+}
+
+}  // namespace tidy::sdl
