@@ -18,13 +18,29 @@ ContentLibrary::ContentLibrary(std::filesystem::path root)
     RegisterEngineComponents();
 }
 
-json ContentLibrary::ReadJson(const std::filesystem::path& rel) const {
-    std::filesystem::path p = root_ / rel;
-    std::ifstream in(p, std::ios::binary);
+std::string ContentLibrary::ReadFile(const std::filesystem::path& rel) const {
+    std::ifstream in(root_ / rel, std::ios::binary);
     if (!in) throw ContentError(rel.generic_string() + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseContentJson<json>(ss.str(), rel.generic_string());
+    std::string text;
+    in.seekg(0, std::ios::end);
+    if (const std::streamoff size = in.tellg(); size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    } else {
+        // Not a plain file with a size: read it as a stream.
+        in.clear();
+        in.seekg(0);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    return text;
+}
+
+json ContentLibrary::ReadJson(const std::filesystem::path& rel) const {
+    return ParseContentJson<json>(ReadFile(rel), rel.generic_string());
 }
 
 namespace {
@@ -136,21 +152,23 @@ void ContentLibrary::LoadArtFolder() {
 }
 
 // The game's art sources (the rooms' pictures) read their files only when a picture the art
-// folder lacks is first asked for: the screens before a room need none of them.
-void ContentLibrary::LoadArtSources() {
+// folder lacks is first asked for, and only the sources that may define it: the screens before a
+// room need none of them, and a room needs only its own file.
+void ContentLibrary::LoadArtSources(const std::string* id) {
     LoadArtFolder();
-    if (sourcesLoaded_) return;
-    sourcesLoaded_ = true;
-    for (auto& [name, source] : HookRegistry::ArtSources())
-        source([this](const std::string& id, const json& recipe, Vec2 units) {
-            art_[id] = {recipe, units};
+    for (auto& [name, entry] : HookRegistry::ArtSources()) {
+        if (sourcesRead_.count(name) || (id && !entry.Covers(*id))) continue;
+        sourcesRead_.insert(name);
+        entry.source([this](const std::string& art, const json& recipe, Vec2 units) {
+            art_[art] = {recipe, units};
         });
+    }
 }
 
 bool ContentLibrary::HasArt(const std::string& id) {
     LoadArtFolder();
     if (art_.count(id)) return true;
-    LoadArtSources();
+    LoadArtSources(&id);
     return art_.count(id) != 0;
 }
 
@@ -158,7 +176,7 @@ const ArtEntry& ContentLibrary::Art(const std::string& id) {
     LoadArtFolder();
     auto it = art_.find(id);
     if (it == art_.end()) {
-        LoadArtSources();
+        LoadArtSources(&id);
         it = art_.find(id);
     }
     if (it == art_.end()) throw ContentError("art: no picture named " + Quoted(id));
@@ -166,7 +184,7 @@ const ArtEntry& ContentLibrary::Art(const std::string& id) {
 }
 
 std::vector<std::string> ContentLibrary::ArtIds() {
-    LoadArtSources();
+    LoadArtSources(nullptr);
     std::vector<std::string> ids;
     for (auto& [k, _] : art_) ids.push_back(k);
     return ids;

@@ -1,5 +1,6 @@
 #include "level/room_content.h"
 
+#include <cstring>
 #include <set>
 
 #include "platform/content_error.h"
@@ -69,6 +70,101 @@ class Reader {
     const std::string& file_;
 };
 
+// A plain scan of JSON text, enough to find an object's members without building its values.
+// It vouches only for what it can see: a key with an escape or anything out of place makes it
+// give up, and the caller then reads the text in full.
+class Scanner {
+  public:
+    explicit Scanner(std::string_view s) : s_(s) {}
+
+    void Space() {
+        while (i_ < s_.size() &&
+               (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t'))
+            ++i_;
+    }
+    bool Take(char c) {
+        Space();
+        if (i_ >= s_.size() || s_[i_] != c) return false;
+        ++i_;
+        return true;
+    }
+    bool AtEnd() {
+        Space();
+        return i_ == s_.size();
+    }
+    // A key without escapes, its text between the quotes.
+    bool Key(std::string_view& out) {
+        Space();
+        const size_t start = i_;
+        if (!SkipString()) return false;
+        out = s_.substr(start + 1, i_ - start - 2);
+        return out.find('\\') == std::string_view::npos;
+    }
+    // One value, its text as written.
+    bool Value(std::string_view& out) {
+        Space();
+        const size_t start = i_;
+        int depth = 0;
+        while (i_ < s_.size()) {
+            const char c = s_[i_];
+            if (c == '"') {
+                if (!SkipString()) return false;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+                ++i_;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0) break;
+                --depth;
+                ++i_;
+            } else if (c == ',' && depth == 0) {
+                break;
+            } else {
+                ++i_;
+            }
+            if (depth == 0 && (c == '"' || c == '}' || c == ']')) break;
+        }
+        if (depth != 0 || i_ == start) return false;
+        out = s_.substr(start, i_ - start);
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\n' || out.back() == '\r' ||
+                                out.back() == '\t'))
+            out.remove_suffix(1);
+        return !out.empty();
+    }
+
+  private:
+    bool SkipString() {
+        if (i_ >= s_.size() || s_[i_] != '"') return false;
+        for (++i_;;) {
+            // Long texts fill the art recipes: look for the closing quote, not at every byte.
+            const void* q = std::memchr(s_.data() + i_, '"', s_.size() - i_);
+            if (!q) return false;
+            size_t end = static_cast<size_t>(static_cast<const char*>(q) - s_.data());
+            size_t slashes = 0;
+            while (end - slashes > i_ && s_[end - slashes - 1] == '\\') ++slashes;
+            i_ = end + 1;
+            if (slashes % 2 == 0) return true;
+        }
+    }
+    std::string_view s_;
+    size_t i_ = 0;
+};
+
+// The members of the object `text` holds, each value as written; the last of a doubled key
+// counts, as in the full read. False when the scan cannot vouch for the text.
+bool ObjectMembers(std::string_view text, std::map<std::string_view, std::string_view>& out) {
+    Scanner s(text);
+    if (!s.Take('{')) return false;
+    if (!s.Take('}')) {
+        do {
+            std::string_view key, value;
+            if (!s.Key(key) || !s.Take(':') || !s.Value(value)) return false;
+            out[key] = value;
+        } while (s.Take(','));
+        if (!s.Take('}')) return false;
+    }
+    return s.AtEnd();
+}
+
 }  // namespace
 
 std::string RoomContent::File(int room) {
@@ -92,36 +188,18 @@ RoomContent RoomContent::Parse(const json& j, const std::string& file) {
     }
 }
 
+// The top-level keys of a room file.
+const std::set<std::string> kRoomKeys = {"room",    "theme", "background", "fill",
+                                         "anchors", "trash", "templates"};
+
 RoomContent RoomContent::ParseChecked(const json& j, const std::string& file) {
     Reader r(file);
     RoomContent room;
     room.file = file;
-    r.Keys(j, "", {"room", "theme", "background", "fill", "anchors", "trash", "templates"});
+    r.Keys(j, "", kRoomKeys);
     if (j.contains("fill")) room.fill = r.Colour(j["fill"], "fill");
-    if (j.contains("background")) {
-        const json& bg = j["background"];
-        if (!bg.is_object())
-            r.Fail("background", "expected an art recipe object, got " + FoundValue(bg));
-        if (bg.contains("size")) {
-            room.backgroundSize = r.Pair(bg["size"], "background.size", "[width, height] in px");
-            if (room.backgroundSize.x <= 0 || room.backgroundSize.y <= 0)
-                r.Fail("background.size", "expected [width, height] above 0");
-        }
-        room.background = bg;
-    }
-    if (!j.contains("anchors") || !j["anchors"].is_object())
-        r.Fail("anchors", "expected an object of name: [x, y]");
-    for (auto& [name, p] : j["anchors"].items())
-        room.anchors[name] = r.Pair(p, PathKey("anchors", name), "[x, y] in picture px");
-    if (j.contains("trash")) {
-        const json& t = j["trash"];
-        r.Keys(t, "trash", {"center", "radius"});
-        if (!t.contains("center")) r.Fail("trash.center", "expected [x, y]");
-        Trash trash;
-        trash.center = r.Pair(t["center"], "trash.center", "[x, y] in picture px");
-        trash.radius = r.Number(t, "radius", "trash", trash.radius);
-        room.trash = trash;
-    }
+    ParseLayoutChecked(j, file, room);
+    if (j.contains("background")) room.background = j["background"];
     if (!j.contains("templates") || !j["templates"].is_object())
         r.Fail("templates", "expected an object");
     for (auto& [name, t] : j["templates"].items()) {
@@ -157,6 +235,60 @@ RoomContent RoomContent::ParseChecked(const json& j, const std::string& file) {
         room.templates[name] = std::move(tp);
     }
     return room;
+}
+
+void RoomContent::ParseLayoutChecked(const json& j, const std::string& file, RoomContent& room) {
+    Reader r(file);
+    if (j.contains("background")) {
+        const json& bg = j["background"];
+        if (!bg.is_object())
+            r.Fail("background", "expected an art recipe object, got " + FoundValue(bg));
+        if (bg.contains("size")) {
+            room.backgroundSize = r.Pair(bg["size"], "background.size", "[width, height] in px");
+            if (room.backgroundSize.x <= 0 || room.backgroundSize.y <= 0)
+                r.Fail("background.size", "expected [width, height] above 0");
+        }
+    }
+    if (!j.contains("anchors") || !j["anchors"].is_object())
+        r.Fail("anchors", "expected an object of name: [x, y]");
+    for (auto& [name, p] : j["anchors"].items())
+        room.anchors[name] = r.Pair(p, PathKey("anchors", name), "[x, y] in picture px");
+    if (j.contains("trash")) {
+        const json& t = j["trash"];
+        r.Keys(t, "trash", {"center", "radius"});
+        if (!t.contains("center")) r.Fail("trash.center", "expected [x, y]");
+        Trash trash;
+        trash.center = r.Pair(t["center"], "trash.center", "[x, y] in picture px");
+        trash.radius = r.Number(t, "radius", "trash", trash.radius);
+        room.trash = trash;
+    }
+}
+
+std::optional<RoomContent> RoomContent::ParseLayout(std::string_view text,
+                                                    const std::string& file) {
+    std::map<std::string_view, std::string_view> top;
+    if (!ObjectMembers(text, top)) return std::nullopt;
+    json j = json::object();
+    try {
+        for (auto& [key, value] : top) {
+            if (!kRoomKeys.count(std::string(key))) return std::nullopt;
+            if (key == "anchors" || key == "trash")
+                j[std::string(key)] = ParseContentJson<json>(value, file);
+        }
+        if (auto bg = top.find("background"); bg != top.end()) {
+            std::map<std::string_view, std::string_view> members;
+            if (!ObjectMembers(bg->second, members)) return std::nullopt;
+            json& out = j["background"] = json::object();
+            if (auto size = members.find("size"); size != members.end())
+                out["size"] = ParseContentJson<json>(size->second, file);
+        }
+        RoomContent room;
+        room.file = file;
+        ParseLayoutChecked(j, file, room);
+        return room;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 Vec3 RoomContent::ToContainer(Vec2 px) const {
