@@ -138,14 +138,14 @@ void ContentLibrary::LoadArtFolder() {
                 ContentFail(rel, PathKey("", id),
                             "expected an art recipe object, got " + FoundValue(e));
             ArtEntry a;
-            a.recipe = e;
             auto units = e.find("units");
             if (units == e.end() || !units->is_array() || units->size() != 2 ||
                 !ReadFloat((*units)[0], a.units.x) || !ReadFloat((*units)[1], a.units.y))
                 ContentFail(rel, PathKey(id, "units"),
                             "expected [width, height] in world units, got " +
                                 (units == e.end() ? std::string("nothing") : FoundValue(*units)));
-            a.recipe.erase("units");
+            e.erase(units);
+            a.recipe = std::move(e);  // the file's document is dropped after this loop
             art_[id] = std::move(a);
         }
     }

@@ -78,9 +78,7 @@ class Scanner {
     explicit Scanner(std::string_view s) : s_(s) {}
 
     void Space() {
-        while (i_ < s_.size() &&
-               (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t'))
-            ++i_;
+        while (i_ < s_.size() && IsSpace(s_[i_])) ++i_;
     }
     bool Take(char c) {
         Space();
@@ -104,34 +102,41 @@ class Scanner {
     bool Value(std::string_view& out) {
         Space();
         const size_t start = i_;
-        int depth = 0;
-        while (i_ < s_.size()) {
-            const char c = s_[i_];
-            if (c == '"') {
-                if (!SkipString()) return false;
-            } else if (c == '{' || c == '[') {
-                ++depth;
-                ++i_;
-            } else if (c == '}' || c == ']') {
-                if (depth == 0) break;
-                --depth;
-                ++i_;
-            } else if (c == ',' && depth == 0) {
-                break;
-            } else {
-                ++i_;
-            }
-            if (depth == 0 && (c == '"' || c == '}' || c == ']')) break;
+        if (i_ < s_.size() && s_[i_] == '"') {
+            if (!SkipString()) return false;
+        } else if (i_ < s_.size() && (s_[i_] == '{' || s_[i_] == '[')) {
+            if (!SkipContainer()) return false;
+        } else {
+            while (i_ < s_.size() && s_[i_] != ',' && s_[i_] != '}' && s_[i_] != ']') ++i_;
         }
-        if (depth != 0 || i_ == start) return false;
         out = s_.substr(start, i_ - start);
-        while (!out.empty() && (out.back() == ' ' || out.back() == '\n' || out.back() == '\r' ||
-                                out.back() == '\t'))
-            out.remove_suffix(1);
+        while (!out.empty() && IsSpace(out.back())) out.remove_suffix(1);
         return !out.empty();
     }
 
   private:
+    static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    // From an opening bracket past its matching closing one; only quotes and brackets matter on
+    // the way.
+    bool SkipContainer() {
+        std::string closers;
+        while (i_ < s_.size()) {
+            const char c = s_[i_];
+            if (c == '"') {
+                if (!SkipString()) return false;
+                continue;
+            }
+            ++i_;
+            if (c == '{' || c == '[') {
+                closers += c == '{' ? '}' : ']';
+            } else if (c == '}' || c == ']') {
+                if (closers.empty() || closers.back() != c) return false;
+                closers.pop_back();
+                if (closers.empty()) return true;
+            }
+        }
+        return false;
+    }
     bool SkipString() {
         if (i_ >= s_.size() || s_[i_] != '"') return false;
         for (++i_;;) {
