@@ -1,6 +1,5 @@
 #include "level/room_content.h"
 
-#include <cstring>
 #include <set>
 
 #include "platform/content_error.h"
@@ -86,6 +85,12 @@ class Scanner {
         ++i_;
         return true;
     }
+    char Peek() {
+        Space();
+        return i_ < s_.size() ? s_[i_] : '\0';
+    }
+    size_t Place() const { return i_; }
+    std::string_view Since(size_t start) const { return s_.substr(start, i_ - start); }
     bool AtEnd() {
         Space();
         return i_ == s_.size();
@@ -117,57 +122,72 @@ class Scanner {
   private:
     static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     // From an opening bracket past its matching closing one; only quotes and brackets matter on
-    // the way.
+    // the way. Deeper than the parse allows is not vouched for.
     bool SkipContainer() {
-        std::string closers;
-        while (i_ < s_.size()) {
+        char closers[kMaxJsonDepth];
+        int depth = 0;
+        const size_t n = s_.size();
+        while (i_ < n) {
             const char c = s_[i_];
-            if (c == '"') {
+            if (!IsStructural(c)) {
+                ++i_;
+            } else if (c == '"') {
                 if (!SkipString()) return false;
-                continue;
-            }
-            ++i_;
-            if (c == '{' || c == '[') {
-                closers += c == '{' ? '}' : ']';
-            } else if (c == '}' || c == ']') {
-                if (closers.empty() || closers.back() != c) return false;
-                closers.pop_back();
-                if (closers.empty()) return true;
+            } else if (c == '{' || c == '[') {
+                if (depth == kMaxJsonDepth) return false;
+                closers[depth++] = c == '{' ? '}' : ']';
+                ++i_;
+            } else {
+                if (depth == 0 || closers[depth - 1] != c) return false;
+                ++i_;
+                if (--depth == 0) return true;
             }
         }
         return false;
     }
+    static bool IsStructural(char c) {
+        return c == '"' || c == '{' || c == '[' || c == '}' || c == ']';
+    }
     bool SkipString() {
-        if (i_ >= s_.size() || s_[i_] != '"') return false;
-        for (++i_;;) {
-            // Long texts fill the art recipes: look for the closing quote, not at every byte.
-            const void* q = std::memchr(s_.data() + i_, '"', s_.size() - i_);
-            if (!q) return false;
-            size_t end = static_cast<size_t>(static_cast<const char*>(q) - s_.data());
-            size_t slashes = 0;
-            while (end - slashes > i_ && s_[end - slashes - 1] == '\\') ++slashes;
-            i_ = end + 1;
-            if (slashes % 2 == 0) return true;
+        const size_t n = s_.size();
+        if (i_ >= n || s_[i_] != '"') return false;
+        for (++i_; i_ < n; ++i_) {
+            if (s_[i_] == '\\')
+                ++i_;  // the escaped character, whatever it is
+            else if (s_[i_] == '"') {
+                ++i_;
+                return true;
+            }
         }
+        return false;
     }
     std::string_view s_;
     size_t i_ = 0;
 };
 
-// The members of the object `text` holds, each value as written; the last of a doubled key
-// counts, as in the full read. False when the scan cannot vouch for the text.
-bool ObjectMembers(std::string_view text, std::map<std::string_view, std::string_view>& out) {
-    Scanner s(text);
+using Members = std::map<std::string_view, std::string_view>;
+
+// The members of the object at the scan's place, each value as written; the last of a doubled key
+// counts, as in the full read. The value of `nestedKey`, when it is an object, has its own members
+// taken into `nested` on the same pass. False when the scan cannot vouch for the text.
+bool ReadMembers(Scanner& s, Members& out, std::string_view nestedKey = {},
+                 Members* nested = nullptr) {
     if (!s.Take('{')) return false;
-    if (!s.Take('}')) {
-        do {
-            std::string_view key, value;
-            if (!s.Key(key) || !s.Take(':') || !s.Value(value)) return false;
-            out[key] = value;
-        } while (s.Take(','));
-        if (!s.Take('}')) return false;
-    }
-    return s.AtEnd();
+    if (s.Take('}')) return true;
+    do {
+        std::string_view key, value;
+        if (!s.Key(key) || !s.Take(':')) return false;
+        if (nested && key == nestedKey && s.Peek() == '{') {
+            nested->clear();
+            const size_t start = s.Place();
+            if (!ReadMembers(s, *nested)) return false;
+            value = s.Since(start);
+        } else if (!s.Value(value)) {
+            return false;
+        }
+        out[key] = value;
+    } while (s.Take(','));
+    return s.Take('}');
 }
 
 }  // namespace
@@ -186,25 +206,43 @@ std::string RoomContent::BackgroundArt(int room) {
 
 RoomContent RoomContent::Parse(const json& j, const std::string& file) {
     try {
-        return ParseChecked(j, file);
+        return ParseChecked(j, file, false);
     } catch (const json::exception& e) {
         // The last resort: a library error the checks missed is still one line naming the file.
         throw ContentError(file + ": " + EscapedText(e.what()));
     }
 }
 
+RoomContent RoomContent::Parse(json&& j, const std::string& file) {
+    try {
+        return ParseChecked(j, file, true);
+    } catch (const json::exception& e) {
+        throw ContentError(file + ": " + EscapedText(e.what()));
+    }
+}
+
+namespace {
+
+// A value of the document: moved out when the caller handed the document over (it is not const
+// then, and nothing reads the value again), copied otherwise.
+json Take(const json& v, bool own) {
+    return own ? std::move(const_cast<json&>(v)) : v;
+}
+
+}  // namespace
+
 // The top-level keys of a room file.
 const std::set<std::string> kRoomKeys = {"room",    "theme", "background", "fill",
                                          "anchors", "trash", "templates"};
 
-RoomContent RoomContent::ParseChecked(const json& j, const std::string& file) {
+RoomContent RoomContent::ParseChecked(const json& j, const std::string& file, bool own) {
     Reader r(file);
     RoomContent room;
     room.file = file;
     r.Keys(j, "", kRoomKeys);
     if (j.contains("fill")) room.fill = r.Colour(j["fill"], "fill");
     ParseLayoutChecked(j, file, room);
-    if (j.contains("background")) room.background = j["background"];
+    if (j.contains("background")) room.background = Take(j["background"], own);
     if (!j.contains("templates") || !j["templates"].is_object())
         r.Fail("templates", "expected an object");
     for (auto& [name, t] : j["templates"].items()) {
@@ -212,7 +250,7 @@ RoomContent RoomContent::ParseChecked(const json& j, const std::string& file) {
         if (!t.is_object()) r.Fail(where + ".art", "expected an art recipe object");
         r.Keys(t, where, {"art", "aspect", "collider", "order", "children"});
         Template tp;
-        tp.art = r.Art(t, where);
+        tp.art = Take(r.Art(t, where), own);
         tp.aspect = r.Aspect(t, where);
         tp.collider = r.Number(t, "collider", where, tp.collider);
         if (t.contains("order")) {
@@ -230,7 +268,7 @@ RoomContent RoomContent::ParseChecked(const json& j, const std::string& file) {
                     ch.name.empty())
                     r.Fail(cw + ".name", "expected a text");
                 r.Keys(c, cw, {"name", "art", "offset", "aspect"});
-                ch.art = r.Art(c, cw);
+                ch.art = Take(r.Art(c, cw), own);
                 if (c.contains("offset"))
                     ch.offset = r.Pair(c["offset"], cw + ".offset", "[x, y] in item units");
                 ch.aspect = r.Aspect(c, cw);
@@ -271,8 +309,9 @@ void RoomContent::ParseLayoutChecked(const json& j, const std::string& file, Roo
 
 std::optional<RoomContent> RoomContent::ParseLayout(std::string_view text,
                                                     const std::string& file) {
-    std::map<std::string_view, std::string_view> top;
-    if (!ObjectMembers(text, top)) return std::nullopt;
+    Members top, background;
+    Scanner scan(text);
+    if (!ReadMembers(scan, top, "background", &background) || !scan.AtEnd()) return std::nullopt;
     json j = json::object();
     try {
         for (auto& [key, value] : top) {
@@ -281,10 +320,10 @@ std::optional<RoomContent> RoomContent::ParseLayout(std::string_view text,
                 j[std::string(key)] = ParseContentJson<json>(value, file);
         }
         if (auto bg = top.find("background"); bg != top.end()) {
-            std::map<std::string_view, std::string_view> members;
-            if (!ObjectMembers(bg->second, members)) return std::nullopt;
+            // Not an object: the full read names that.
+            if (bg->second.empty() || bg->second[0] != '{') return std::nullopt;
             json& out = j["background"] = json::object();
-            if (auto size = members.find("size"); size != members.end())
+            if (auto size = background.find("size"); size != background.end())
                 out["size"] = ParseContentJson<json>(size->second, file);
         }
         RoomContent room;

@@ -48,6 +48,8 @@ class RoomContent {
     static std::string BackgroundArt(int room);
     // Checks `j` as the room file `file` names (used in error lines).
     static RoomContent Parse(const nlohmann::json& j, const std::string& file);
+    // The same, taking the art recipes over from `j` rather than copying them.
+    static RoomContent Parse(nlohmann::json&& j, const std::string& file);
     // The anchors, the trash area and the background's size alone, taken from the file's text
     // with the same checks but without building the rest: what the scene that places every room's
     // anchors needs. Nothing when the text holds anything a plain scan or those checks cannot
@@ -68,7 +70,8 @@ class RoomContent {
     std::map<std::string, Template> templates;
 
   private:
-    static RoomContent ParseChecked(const nlohmann::json& j, const std::string& file);
+    // `own`: `j` is handed over, and its art recipes are moved out once checked.
+    static RoomContent ParseChecked(const nlohmann::json& j, const std::string& file, bool own);
     // The anchors, trash and background size of `j` into `room`.
     static void ParseLayoutChecked(const nlohmann::json& j, const std::string& file,
                                    RoomContent& room);

@@ -50,7 +50,9 @@ std::optional<ContentHooks::TemplateDefinition> ResolveTemplate(const std::strin
     if (!IsRoom(room)) return def;
     if (!LoadedRoom(room).templates.count(name)) return def;
     def.spot.where = "templates." + name;
-    def.object = &ContentHooks::Json(RoomContent::File(room))["templates"][name];
+    // The checked template's art stands for its definition: the room file's document is not
+    // kept, and the loader only asks whether there is one.
+    def.object = &LoadedRoom(room).templates.at(name).art;
     return def;
 }
 
@@ -148,8 +150,11 @@ void GenerateRoomAnchors(SceneNode* node, const json& args, const ContentSpot& a
 
 const RoomContent& LoadedRoom(int room) {
     const std::string file = RoomContent::File(room);
-    return ContentHooks::Cached<RoomContent>(
-        file, [&] { return RoomContent::Parse(ContentHooks::Json(file), file); });
+    // Parsed here rather than through the loader's cache of documents: the room keeps its art
+    // recipes, and a second copy of them would only cost time and memory.
+    return ContentHooks::Cached<RoomContent>(file, [&] {
+        return RoomContent::Parse(ParseContentJson<json>(ContentHooks::Text(file), file), file);
+    });
 }
 
 void RegisterRoomContent() {
