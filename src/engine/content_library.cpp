@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "engine/animation_loader.h"
 #include "engine/hook_registry.h"
@@ -19,23 +18,17 @@ ContentLibrary::ContentLibrary(std::filesystem::path root)
 }
 
 std::string ContentLibrary::ReadFile(const std::filesystem::path& rel) const {
-    std::ifstream in(root_ / rel, std::ios::binary);
+    const std::filesystem::path p = root_ / rel;
+    std::ifstream in(p, std::ios::binary);
     if (!in) throw ContentError(rel.generic_string() + ": cannot be read");
+    // Read in blocks into one buffer, sized up front for a plain file: no stream copy of the text.
     std::string text;
-    in.seekg(0, std::ios::end);
-    if (const std::streamoff size = in.tellg(); size > 0) {
-        text.resize(static_cast<size_t>(size));
-        in.seekg(0);
-        in.read(text.data(), size);
-        text.resize(static_cast<size_t>(in.gcount()));
-    } else {
-        // Not a plain file with a size: read it as a stream.
-        in.clear();
-        in.seekg(0);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
-    }
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec))
+        if (const auto size = std::filesystem::file_size(p, ec); !ec) text.reserve(size);
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        text.append(block, static_cast<size_t>(in.gcount()));
     return text;
 }
 

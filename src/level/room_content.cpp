@@ -204,24 +204,17 @@ std::string RoomContent::BackgroundArt(int room) {
     return "BGCompressed/Room" + std::to_string(room);
 }
 
-RoomContent RoomContent::Parse(const json& j, const std::string& file) {
-    try {
-        return ParseChecked(j, file, false);
-    } catch (const json::exception& e) {
-        // The last resort: a library error the checks missed is still one line naming the file.
-        throw ContentError(file + ": " + EscapedText(e.what()));
-    }
-}
-
-RoomContent RoomContent::Parse(json&& j, const std::string& file) {
-    try {
-        return ParseChecked(j, file, true);
-    } catch (const json::exception& e) {
-        throw ContentError(file + ": " + EscapedText(e.what()));
-    }
-}
-
 namespace {
+
+// The last resort: a library error the checks missed is still one line naming the file.
+template <class F>
+RoomContent Guarded(const std::string& file, F&& parse) {
+    try {
+        return parse();
+    } catch (const json::exception& e) {
+        throw ContentError(file + ": " + EscapedText(e.what()));
+    }
+}
 
 // A value of the document: moved out when the caller handed the document over (it is not const
 // then, and nothing reads the value again), copied otherwise.
@@ -229,11 +222,19 @@ json Take(const json& v, bool own) {
     return own ? std::move(const_cast<json&>(v)) : v;
 }
 
-}  // namespace
-
 // The top-level keys of a room file.
 const std::set<std::string> kRoomKeys = {"room",    "theme", "background", "fill",
                                          "anchors", "trash", "templates"};
+
+}  // namespace
+
+RoomContent RoomContent::Parse(const json& j, const std::string& file) {
+    return Guarded(file, [&] { return ParseChecked(j, file, false); });
+}
+
+RoomContent RoomContent::Parse(json&& j, const std::string& file) {
+    return Guarded(file, [&] { return ParseChecked(j, file, true); });
+}
 
 RoomContent RoomContent::ParseChecked(const json& j, const std::string& file, bool own) {
     Reader r(file);
