@@ -16,6 +16,12 @@ const json& ContentHooks::Json(const std::string& relative) {
     return Engine::Current().Content().Json(relative);
 }
 
+std::string ContentHooks::Text(const std::string& relative) {
+    if (!IsSafeContentPath(relative))
+        throw ContentError("content path '" + relative + "' is not allowed");
+    return Engine::Current().Content().ReadFile(relative);
+}
+
 bool ContentHooks::Exists(const std::string& relative) {
     return IsSafeContentPath(relative) && Engine::Current().Content().Exists(relative);
 }
@@ -33,8 +39,9 @@ void ContentHooks::AddGenerator(const std::string& kind, Generator generator) {
     HookRegistry::AddGenerator(kind, std::move(generator));
 }
 
-void ContentHooks::AddArtSource(const std::string& name, ArtSource source) {
-    HookRegistry::AddArtSource(name, std::move(source));
+void ContentHooks::AddArtSource(const std::string& name, ArtSource source,
+                                std::vector<std::string> prefixes) {
+    HookRegistry::AddArtSource(name, {std::move(source), std::move(prefixes)});
 }
 
 }  // namespace tidy

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "engine/animation_loader.h"
 #include "engine/hook_registry.h"
@@ -18,13 +17,23 @@ ContentLibrary::ContentLibrary(std::filesystem::path root)
     RegisterEngineComponents();
 }
 
-json ContentLibrary::ReadJson(const std::filesystem::path& rel) const {
-    std::filesystem::path p = root_ / rel;
+std::string ContentLibrary::ReadFile(const std::filesystem::path& rel) const {
+    const std::filesystem::path p = root_ / rel;
     std::ifstream in(p, std::ios::binary);
     if (!in) throw ContentError(rel.generic_string() + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseContentJson<json>(ss.str(), rel.generic_string());
+    // Read in blocks into one buffer, sized up front for a plain file: no stream copy of the text.
+    std::string text;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec))
+        if (const auto size = std::filesystem::file_size(p, ec); !ec) text.reserve(size);
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        text.append(block, static_cast<size_t>(in.gcount()));
+    return text;
+}
+
+json ContentLibrary::ReadJson(const std::filesystem::path& rel) const {
+    return ParseContentJson<json>(ReadFile(rel), rel.generic_string());
 }
 
 namespace {
@@ -122,35 +131,37 @@ void ContentLibrary::LoadArtFolder() {
                 ContentFail(rel, PathKey("", id),
                             "expected an art recipe object, got " + FoundValue(e));
             ArtEntry a;
-            a.recipe = e;
             auto units = e.find("units");
             if (units == e.end() || !units->is_array() || units->size() != 2 ||
                 !ReadFloat((*units)[0], a.units.x) || !ReadFloat((*units)[1], a.units.y))
                 ContentFail(rel, PathKey(id, "units"),
                             "expected [width, height] in world units, got " +
                                 (units == e.end() ? std::string("nothing") : FoundValue(*units)));
-            a.recipe.erase("units");
+            e.erase(units);
+            a.recipe = std::move(e);  // the file's document is dropped after this loop
             art_[id] = std::move(a);
         }
     }
 }
 
 // The game's art sources (the rooms' pictures) read their files only when a picture the art
-// folder lacks is first asked for: the screens before a room need none of them.
-void ContentLibrary::LoadArtSources() {
+// folder lacks is first asked for, and only the sources that may define it: the screens before a
+// room need none of them, and a room needs only its own file.
+void ContentLibrary::LoadArtSources(const std::string* id) {
     LoadArtFolder();
-    if (sourcesLoaded_) return;
-    sourcesLoaded_ = true;
-    for (auto& [name, source] : HookRegistry::ArtSources())
-        source([this](const std::string& id, const json& recipe, Vec2 units) {
-            art_[id] = {recipe, units};
+    for (auto& [name, entry] : HookRegistry::ArtSources()) {
+        if (sourcesRead_.count(name) || (id && !entry.Covers(*id))) continue;
+        sourcesRead_.insert(name);
+        entry.source([this](const std::string& art, const json& recipe, Vec2 units) {
+            art_[art] = {recipe, units};
         });
+    }
 }
 
 bool ContentLibrary::HasArt(const std::string& id) {
     LoadArtFolder();
     if (art_.count(id)) return true;
-    LoadArtSources();
+    LoadArtSources(&id);
     return art_.count(id) != 0;
 }
 
@@ -158,7 +169,7 @@ const ArtEntry& ContentLibrary::Art(const std::string& id) {
     LoadArtFolder();
     auto it = art_.find(id);
     if (it == art_.end()) {
-        LoadArtSources();
+        LoadArtSources(&id);
         it = art_.find(id);
     }
     if (it == art_.end()) throw ContentError("art: no picture named " + Quoted(id));
@@ -166,7 +177,7 @@ const ArtEntry& ContentLibrary::Art(const std::string& id) {
 }
 
 std::vector<std::string> ContentLibrary::ArtIds() {
-    LoadArtSources();
+    LoadArtSources(nullptr);
     std::vector<std::string> ids;
     for (auto& [k, _] : art_) ids.push_back(k);
     return ids;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ class ContentLibrary {
     const std::vector<std::string>& SortingLayers();
     static constexpr const char* kLayersFile = "layers.json";
 
+    // Reads a file below the content root; throws ContentError.
+    std::string ReadFile(const std::filesystem::path& relative) const;
     // Reads and parses a JSON file below the content root; throws ContentError.
     nlohmann::json ReadJson(const std::filesystem::path& relative) const;
     // The same, parsed once.
@@ -60,7 +63,8 @@ class ContentLibrary {
 
   private:
     void LoadArtFolder();
-    void LoadArtSources();
+    // The art sources not yet read that may define `id` (null: every one).
+    void LoadArtSources(const std::string* id);
     std::filesystem::path root_;
     SceneBuilder builder_;
     std::map<std::string, nlohmann::json> jsonCache_;
@@ -69,7 +73,7 @@ class ContentLibrary {
     std::map<std::string, std::shared_ptr<const AnimController>> anims_;
     std::vector<std::string> layers_;
     bool artLoaded_ = false;
-    bool sourcesLoaded_ = false;
+    std::set<std::string> sourcesRead_;
 };
 
 }  // namespace tidy

@@ -7,7 +7,7 @@ namespace {
 struct Hooks {
     std::map<std::string, ContentHooks::TemplateSource> templates;
     std::map<std::string, ContentHooks::Generator> generators;
-    std::map<std::string, ContentHooks::ArtSource> art;
+    std::map<std::string, HookRegistry::ArtSourceEntry> art;
 };
 
 Hooks& All() {
@@ -26,7 +26,7 @@ void HookRegistry::AddGenerator(const std::string& kind, ContentHooks::Generator
     All().generators[kind] = std::move(generator);
 }
 
-void HookRegistry::AddArtSource(const std::string& name, ContentHooks::ArtSource source) {
+void HookRegistry::AddArtSource(const std::string& name, ArtSourceEntry source) {
     All().art[name] = std::move(source);
 }
 
@@ -52,7 +52,14 @@ std::vector<std::string> HookRegistry::GeneratorKinds() {
     return kinds;
 }
 
-const std::map<std::string, ContentHooks::ArtSource>& HookRegistry::ArtSources() {
+bool HookRegistry::ArtSourceEntry::Covers(const std::string& id) const {
+    if (prefixes.empty()) return true;
+    for (const std::string& p : prefixes)
+        if (id.rfind(p, 0) == 0) return true;
+    return false;
+}
+
+const std::map<std::string, HookRegistry::ArtSourceEntry>& HookRegistry::ArtSources() {
     return All().art;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -47,6 +48,13 @@ class RoomContent {
     static std::string BackgroundArt(int room);
     // Checks `j` as the room file `file` names (used in error lines).
     static RoomContent Parse(const nlohmann::json& j, const std::string& file);
+    // The same, taking the art recipes over from `j` rather than copying them.
+    static RoomContent Parse(nlohmann::json&& j, const std::string& file);
+    // The anchors, the trash area and the background's size alone, taken from the file's text
+    // with the same checks but without building the rest: what the scene that places every room's
+    // anchors needs. Nothing when the text holds anything a plain scan or those checks cannot
+    // vouch for; Parse of the whole file then gives the error.
+    static std::optional<RoomContent> ParseLayout(std::string_view text, const std::string& file);
 
     // Picture px (origin top left, y down) to units in the room's container, whose origin is the
     // picture's centre.
@@ -62,7 +70,11 @@ class RoomContent {
     std::map<std::string, Template> templates;
 
   private:
-    static RoomContent ParseChecked(const nlohmann::json& j, const std::string& file);
+    // `own`: `j` is handed over, and its art recipes are moved out once checked.
+    static RoomContent ParseChecked(const nlohmann::json& j, const std::string& file, bool own);
+    // The anchors, trash and background size of `j` into `room`.
+    static void ParseLayoutChecked(const nlohmann::json& j, const std::string& file,
+                                   RoomContent& room);
 };
 
 }  // namespace tidy

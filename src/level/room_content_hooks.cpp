@@ -50,7 +50,9 @@ std::optional<ContentHooks::TemplateDefinition> ResolveTemplate(const std::strin
     if (!IsRoom(room)) return def;
     if (!LoadedRoom(room).templates.count(name)) return def;
     def.spot.where = "templates." + name;
-    def.object = &ContentHooks::Json(RoomContent::File(room))["templates"][name];
+    // The checked template's art stands for its definition: the room file's document is not
+    // kept, and the loader only asks whether there is one.
+    def.object = &LoadedRoom(room).templates.at(name).art;
     return def;
 }
 
@@ -79,20 +81,29 @@ SceneNode* BuildItem(const std::string& path, const ContentHooks::TemplateDefini
     return n;
 }
 
-void AddRoomArt(const ContentHooks::ArtAdder& add) {
-    for (int n = RoomContent::kFirstRoom; n <= RoomContent::kLastRoom; ++n) {
-        if (!ContentHooks::Exists(RoomContent::File(n))) continue;
-        const RoomContent& r = LoadedRoom(n);
-        if (r.background)
-            add(RoomContent::BackgroundArt(n), *r.background,
-                {r.backgroundSize.x / 100.0f, r.backgroundSize.y / 100.0f});
-        for (auto& [name, t] : r.templates) {
-            std::string id = RoomContent::TemplatePath(n, name);
-            add(id, t.art, {kItemUnit * t.aspect.x, kItemUnit * t.aspect.y});
-            for (const RoomContent::Child& c : t.children)
-                add(id + "#" + c.name, c.art, {kItemUnit * c.aspect.x, kItemUnit * c.aspect.y});
-        }
+// Room `n`'s pictures: its background and its templates' art.
+void AddRoomArt(int n, const ContentHooks::ArtAdder& add) {
+    if (!ContentHooks::Exists(RoomContent::File(n))) return;
+    const RoomContent& r = LoadedRoom(n);
+    if (r.background)
+        add(RoomContent::BackgroundArt(n), *r.background,
+            {r.backgroundSize.x / 100.0f, r.backgroundSize.y / 100.0f});
+    for (auto& [name, t] : r.templates) {
+        std::string id = RoomContent::TemplatePath(n, name);
+        add(id, t.art, {kItemUnit * t.aspect.x, kItemUnit * t.aspect.y});
+        for (const RoomContent::Child& c : t.children)
+            add(id + "#" + c.name, c.art, {kItemUnit * c.aspect.x, kItemUnit * c.aspect.y});
     }
+}
+
+// Room `n`'s anchors, trash area and picture size. The level scene places every room's anchors
+// and keeps only the played room's, so the other rooms' files are scanned for these alone; a file
+// the scan cannot vouch for is read in full, which names its error.
+const RoomContent& RoomLayout(int n) {
+    const std::string file = RoomContent::File(n);
+    const auto& layout = ContentHooks::Cached<std::optional<RoomContent>>(
+        "layout " + file, [&] { return RoomContent::ParseLayout(ContentHooks::Text(file), file); });
+    return layout ? *layout : LoadedRoom(n);
 }
 
 // {"kind": "roomAnchors", "room": N, "trash": false}: room N's anchors (tagged "ANCHOR") and,
@@ -111,7 +122,7 @@ void GenerateRoomAnchors(SceneNode* node, const json& args, const ContentSpot& a
     if (args.contains("trash")) {
         if (!ReadBool(args["trash"], trash)) Fail(at, "trash", "expected true or false");
     }
-    const RoomContent& r = LoadedRoom(n);
+    const RoomContent& r = RoomLayout(n);
     for (auto& [name, p] : r.anchors) {
         SceneNode* a = Scene::CreateNode(name, node);
         a->SetLocalPosition(r.ToContainer(p));
@@ -139,13 +150,21 @@ void GenerateRoomAnchors(SceneNode* node, const json& args, const ContentSpot& a
 
 const RoomContent& LoadedRoom(int room) {
     const std::string file = RoomContent::File(room);
-    return ContentHooks::Cached<RoomContent>(
-        file, [&] { return RoomContent::Parse(ContentHooks::Json(file), file); });
+    // Parsed here rather than through the loader's cache of documents: the room keeps its art
+    // recipes, and a second copy of them would only cost time and memory.
+    return ContentHooks::Cached<RoomContent>(file, [&] {
+        return RoomContent::Parse(ParseContentJson<json>(ContentHooks::Text(file), file), file);
+    });
 }
 
 void RegisterRoomContent() {
     ContentHooks::AddTemplateSource(kTemplatePrefix, {ResolveTemplate, BuildItem});
-    ContentHooks::AddArtSource("rooms", AddRoomArt);
+    // One source a room: a room's pictures read its file alone.
+    for (int n = RoomContent::kFirstRoom; n <= RoomContent::kLastRoom; ++n)
+        ContentHooks::AddArtSource(
+            "room" + std::to_string(n),
+            [n](const ContentHooks::ArtAdder& add) { AddRoomArt(n, add); },
+            {RoomContent::TemplatePath(n, ""), RoomContent::BackgroundArt(n)});
     ContentHooks::AddGenerator("roomAnchors", GenerateRoomAnchors);
 }
 

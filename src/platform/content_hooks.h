@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -25,6 +26,8 @@ namespace ContentHooks {
 
 // A JSON file below the content root, read and parsed once per engine; throws ContentError.
 const nlohmann::json& Json(const std::string& relative);
+// The same file's text as it is, not kept; throws ContentError.
+std::string Text(const std::string& relative);
 bool Exists(const std::string& relative);
 
 // Something the game derives from content (a checked room file), made once per engine under
@@ -63,12 +66,15 @@ using Generator =
 void AddGenerator(const std::string& kind, Generator generator);
 
 // Pictures the game defines in its own files: each source (registered again under the same name,
-// it is replaced) is called once per engine when the art library is first read, and hands every
-// picture to `add` (id, recipe, size in world units at scale 1).
+// it is replaced) is called at most once per engine, when a picture the art folder lacks is first
+// asked for, and hands every picture to `add` (id, recipe, size in world units at scale 1). A
+// source given `prefixes` defines only ids that start with one of them and is called only for
+// such an id (or when every id is listed), so one room's pictures cost no other room's file.
 using ArtAdder =
     std::function<void(const std::string& id, const nlohmann::json& recipe, Vec2 units)>;
 using ArtSource = std::function<void(const ArtAdder& add)>;
-void AddArtSource(const std::string& name, ArtSource source);
+void AddArtSource(const std::string& name, ArtSource source,
+                  std::vector<std::string> prefixes = {});
 
 }  // namespace ContentHooks
 

@@ -115,74 +115,133 @@ bool ReadBool(const Json& v, bool& out) {
     return true;
 }
 
-// Parses `text` as the content file `file` names. Every failure is a ContentError of one line:
-// bad syntax with the library's position, a number beyond range or nesting beyond kMaxJsonDepth
-// with the JSON path where it happened. `onKey(path, key)` sees each member name as it is read.
+// Builds the document from the parser's events, keeping the JSON path of where it is so that a
+// failure names it. Cheaper than the library's filtering parse, which makes a value of every key.
 template <class Json>
-Json ParseContentJson(std::string_view text, const std::string& file,
-                      const std::function<void(const std::string& path, const std::string& key,
-                                               std::set<std::string>& seen)>& onKey = nullptr) {
+class ContentJsonReader {
+  public:
+    using number_integer_t = typename Json::number_integer_t;
+    using number_unsigned_t = typename Json::number_unsigned_t;
+    using number_float_t = typename Json::number_float_t;
+    using string_t = typename Json::string_t;
+    using binary_t = typename Json::binary_t;
+    using OnKey = std::function<void(const std::string& path, const std::string& key,
+                                     std::set<std::string>& seen)>;
+
+    ContentJsonReader(const std::string& file, const OnKey& onKey) : file_(file), onKey_(onKey) {}
+
+    bool null() { return Add(Json(nullptr)); }
+    bool boolean(bool v) { return Add(Json(v)); }
+    bool number_integer(number_integer_t v) { return Add(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) { return Add(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) { return Add(Json(v)); }
+    bool string(string_t& v) { return Add(Json(std::move(v))); }
+    bool binary(binary_t& v) { return Add(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Open(Json::value_t::object); }
+    bool start_array(std::size_t) { return Open(Json::value_t::array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(string_t& k) {
+        Frame& f = stack_.back();
+        f.key = k;
+        if (onKey_) onKey_(Path(), f.key, f.seen);
+        // A key given twice keeps its last value, as the library's own parse does.
+        slot_ = &(*f.value)[std::move(k)];
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        std::string m = e.what();
+        if (e.id == 406) {
+            // A number too large for a double ("1e400"): the library names the token in quotes.
+            size_t a = m.find('\''), b = m.rfind('\'');
+            Fail("expected a number within range, found " +
+                 (a < b ? EscapedText(m.substr(a + 1, b - a - 1)) : std::string("a larger one")));
+        }
+        // Drop the library's "[json.exception.parse_error.101] " tag; keep its position.
+        if (size_t end = m.find("] "); m.rfind("[json.", 0) == 0 && end != std::string::npos)
+            m.erase(0, end + 2);
+        throw ContentError(file_ + ": not valid JSON: " + EscapedText(m));
+    }
+
+    Json Take() { return std::move(root_); }
+
+  private:
     struct Frame {
+        Json* value;
         bool isArray;
         size_t index = 0;
         std::string key;
         std::set<std::string> seen;
     };
-    std::vector<Frame> stack;
-    auto path = [&stack] {
+
+    std::string Path() const {
         std::string p;
-        for (const Frame& f : stack)
+        for (const Frame& f : stack_)
             p = f.isArray ? p + "[" + std::to_string(f.index) + "]" : PathKey(p, f.key);
         return p;
-    };
-    auto done = [&stack] {
-        if (!stack.empty() && stack.back().isArray) ++stack.back().index;
-    };
-    auto fail = [&](const std::string& what) -> void {
-        const std::string p = path();
-        throw ContentError(file + ": " + (p.empty() ? "(top)" : p) + ": " + what);
-    };
-    using Event = typename Json::parse_event_t;
-    auto callback = [&](int depth, Event event, Json& parsed) {
-        switch (event) {
-            case Event::object_start:
-            case Event::array_start:
-                if (depth >= kMaxJsonDepth)
-                    fail("expected lists and objects nested at most " +
-                         std::to_string(kMaxJsonDepth) + " deep, found deeper");
-                stack.push_back(Frame{event == Event::array_start, 0, {}, {}});
-                break;
-            case Event::key:
-                stack.back().key = parsed.template get<std::string>();
-                if (onKey) onKey(path(), stack.back().key, stack.back().seen);
-                break;
-            case Event::object_end:
-            case Event::array_end:
-                stack.pop_back();
-                done();
-                break;
-            case Event::value:
-                done();
-                break;
-        }
-        return true;
-    };
-    try {
-        return Json::parse(text.begin(), text.end(), callback);
-    } catch (const typename Json::out_of_range& e) {
-        // A number too large for a double ("1e400"): the library names the token in quotes.
-        std::string m = e.what();
-        size_t a = m.find('\''), b = m.rfind('\'');
-        fail("expected a number within range, found " +
-             (a < b ? EscapedText(m.substr(a + 1, b - a - 1)) : std::string("a larger one")));
-    } catch (const typename Json::exception& e) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep its position.
-        std::string m = e.what();
-        if (size_t end = m.find("] "); m.rfind("[json.", 0) == 0 && end != std::string::npos)
-            m.erase(0, end + 2);
-        throw ContentError(file + ": not valid JSON: " + EscapedText(m));
     }
-    return Json();
+    [[noreturn]] void Fail(const std::string& what) const {
+        const std::string p = Path();
+        throw ContentError(file_ + ": " + (p.empty() ? "(top)" : p) + ": " + what);
+    }
+    // Where the next value goes: the top, the open list's end or the last key's place.
+    Json* Place(Json&& v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Frame& f = stack_.back();
+        if (f.isArray) {
+            f.value->push_back(std::move(v));
+            return &f.value->back();
+        }
+        *slot_ = std::move(v);
+        return slot_;
+    }
+    void Done() {
+        if (!stack_.empty() && stack_.back().isArray) ++stack_.back().index;
+    }
+    bool Add(Json&& v) {
+        Place(std::move(v));
+        Done();
+        return true;
+    }
+    bool Open(typename Json::value_t type) {
+        if (stack_.size() >= static_cast<size_t>(kMaxJsonDepth))
+            Fail("expected lists and objects nested at most " + std::to_string(kMaxJsonDepth) +
+                 " deep, found deeper");
+        Json* c = Place(Json(type));
+        stack_.push_back(Frame{c, type == Json::value_t::array, 0, {}, {}});
+        return true;
+    }
+    bool Close() {
+        stack_.pop_back();
+        Done();
+        return true;
+    }
+
+    const std::string& file_;
+    const OnKey& onKey_;
+    Json root_;
+    std::vector<Frame> stack_;
+    Json* slot_ = nullptr;
+};
+
+// Parses `text` as the content file `file` names. Every failure is a ContentError of one line:
+// bad syntax with the library's position, a number beyond range or nesting beyond kMaxJsonDepth
+// with the JSON path where it happened. `onKey(path, key)` sees each member name as it is read.
+template <class Json>
+Json ParseContentJson(std::string_view text, const std::string& file,
+                      const typename ContentJsonReader<Json>::OnKey& onKey = nullptr) {
+    ContentJsonReader<Json> reader(file, onKey);
+    try {
+        Json::sax_parse(text.begin(), text.end(), &reader);
+    } catch (const typename Json::exception& e) {
+        // The last resort: a library error outside the parse events is still one line.
+        throw ContentError(file + ": not valid JSON: " + EscapedText(e.what()));
+    }
+    return reader.Take();
 }
 
 }  // namespace tidy

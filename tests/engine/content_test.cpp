@@ -157,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"number beyond a double", "scenes/Bad.json",
                 R"({"nodes":[{"name":"A","pos":[1e400, 0]}]})",
                 "scenes/Bad.json: nodes[0].pos[0]: expected a number within range, found 1e400"},
+        BadCase{"number beyond a double after finished siblings", "scenes/Bad.json",
+                R"({"nodes":[{"name":"A","pos":[0,0]},{"name":"B","pos":[0, 1e400]}]})",
+                "scenes/Bad.json: nodes[1].pos[1]: expected a number within range, found 1e400"},
         BadCase{"rotation beyond a float", "scenes/Bad.json",
                 R"({"nodes":[{"name":"A","rot":1e300}]})",
                 "scenes/Bad.json: nodes[0].rot: expected degrees, got 1e+300"},
@@ -305,6 +308,30 @@ TEST_F(ContentTest, ArtSourcesAreReadOnlyWhenAPictureTheFolderLacksIsAskedFor) {
     const auto ids = c.ArtIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), "Counted/one"), ids.end());
     EXPECT_EQ(reads, 1);
+}
+
+// A source named with prefixes is read only for its own ids: one room's picture reads no other
+// room's file.
+TEST_F(ContentTest, PrefixedArtSourcesAreReadOnlyForTheirOwnIds) {
+    static std::vector<std::string> read;
+    read.clear();
+    for (const char* side : {"Left", "Right"})
+        ContentHooks::AddArtSource(
+            std::string("test-") + side,
+            [side](const ContentHooks::ArtAdder& add) {
+                read.push_back(side);
+                add(std::string(side) + "/pic", nlohmann::json::object(), {1, 1});
+            },
+            {std::string(side) + "/"});
+    Start();
+    ContentLibrary& c = engine->Content();
+    EXPECT_FALSE(c.HasArt("Elsewhere/pic"));
+    EXPECT_TRUE(c.HasArt("Right/pic"));
+    EXPECT_FALSE(c.HasArt("Right/none"));
+    EXPECT_EQ(read, std::vector<std::string>{"Right"});
+    const auto ids = c.ArtIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "Left/pic"), ids.end());
+    EXPECT_EQ(read, (std::vector<std::string>{"Right", "Left"}));
 }
 
 // The game's side of the loader, registered under names no other test uses: its own template

@@ -61,6 +61,16 @@ TEST_P(BadRoomFile, NamesTheFileAndPath) {
     }
 }
 
+// The layout scan reads the anchors, trash and background size only: it must refuse every file
+// whose error lies there (the full read then names it) and may pass one whose error lies elsewhere.
+TEST_P(BadRoomFile, TheLayoutScanRefusesEveryErrorInWhatItReads) {
+    const std::string expect = GetParam().expect;
+    const std::string at = expect.substr(std::string("rooms/room1.json: ").size());
+    const bool layoutError =
+        at.rfind("anchor", 0) == 0 || at.rfind("trash", 0) == 0 || at.rfind("background", 0) == 0;
+    EXPECT_EQ(!RoomContent::ParseLayout(GetParam().text, "rooms/room1.json"), layoutError);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, BadRoomFile,
     ::testing::Values(
@@ -120,6 +130,52 @@ INSTANTIATE_TEST_SUITE_P(
                 "rooms/room1.json: anchors.A\\n\\x1b[2J: expected [x, y] in picture px, got a "
                 "list of 1"}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// The scan agrees with the full read on every room the game ships.
+TEST(RoomLayout, MatchesTheFullReadOfEveryRoomFile) {
+    for (int n = RoomContent::kFirstRoom; n <= RoomContent::kLastRoom; ++n) {
+        const std::string file = RoomContent::File(n);
+        std::ifstream in(std::filesystem::path(NEATNEST_CONTENT_DIR) / file);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        const RoomContent full = RoomContent::Parse(json::parse(text), file);
+        const std::optional<RoomContent> layout = RoomContent::ParseLayout(text, file);
+        ASSERT_TRUE(layout) << file;
+        EXPECT_EQ(layout->anchors, full.anchors) << file;
+        ASSERT_EQ(layout->trash.has_value(), full.trash.has_value()) << file;
+        if (full.trash) {
+            EXPECT_EQ(layout->trash->center, full.trash->center) << file;
+            EXPECT_EQ(layout->trash->radius, full.trash->radius) << file;
+        }
+        EXPECT_EQ(layout->backgroundSize, full.backgroundSize) << file;
+    }
+}
+
+// Text the scan must see through (quotes, brackets and braces inside texts, a doubled key whose
+// last value counts) and text it must refuse rather than guess at.
+TEST(RoomLayout, ScansTextsAndRefusesWhatItCannotVouchFor) {
+    const auto layout = [](const std::string& text) {
+        return RoomContent::ParseLayout(text, "rooms/room1.json");
+    };
+    const auto read = layout(R"({"templates": {"a\"}": {"x": "]\\"}, "b": [{}, "{"]},
+        "anchors": {"A1": [1, 2]}, "background": {"layers": ["}"], "size": [200, 100]},
+        "anchors": {"A2": [3, 4]}})");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->anchors.size(), 1u);
+    EXPECT_EQ(read->anchors.at("A2").x, 3.0f);
+    EXPECT_EQ(read->backgroundSize.x, 200.0f);
+    const char* refused[] = {
+        R"({"anchors": {}, "templates": {}} x)",                // text after the object
+        R"({"anchors": {}, "templates": {"a": [}]}})",          // brackets that do not pair
+        R"({"anchors": {}, "templates": {"a": "open})",         // a text never closed
+        R"({"anchors": {}, "temp\u006cates": {}})",             // a key with an escape
+        R"({"anchors": {"A1": [1e400, 1]}, "templates": {}})",  // a number beyond range
+        R"({"anchors": {"A1": [1, 1],}, "templates": {}})",     // not JSON where it reads
+        R"({"anchors": {}, "background": [], "templates": {}})",
+        R"([])",
+    };
+    for (const char* text : refused) EXPECT_FALSE(layout(text)) << text;
+}
 
 // A small content folder with one room, a scene that generates it and the game's hooks.
 class RoomHooks : public ::testing::Test {
@@ -185,6 +241,21 @@ TEST_F(RoomHooks, AnUnreadableNumberNamesTheRoomFileAndPath) {
         EXPECT_STREQ(
             e.what(),
             "rooms/room1.json: anchors.A1[0]: expected a number within range, found 1e400");
+    }
+}
+
+// The scene places every room's anchors from a scan of the file; the full read, with its checks,
+// comes with the room's first picture or template.
+TEST_F(RoomHooks, AnchorsComeFromTheLayoutAndTheFullReadStillChecksTheRest) {
+    Write("rooms/room1.json", R"({"anchors": {"A1": [740, 320]},
+        "templates": {"Cup": {"art": {"layers": []}, "colider": 0.5}}})");
+    SceneNode* room = Build(R"({"kind": "roomAnchors", "room": 1})")[0];
+    EXPECT_NE(room->FindChild("A1"), nullptr);
+    try {
+        engine->Content().HasArt("Items/Room1/Cup");
+        FAIL() << "no error";
+    } catch (const ContentError& e) {
+        EXPECT_STREQ(e.what(), "rooms/room1.json: templates.Cup.colider: unknown key");
     }
 }
 
