@@ -67,6 +67,7 @@ CookedArt::CookedArt(const std::filesystem::path& dir) : dir_(dir) {
         if (Inside(pageFiles_[static_cast<size_t>(page)]))
             files[page] = dir_ / pageFiles_[static_cast<size_t>(page)];
     if (files.empty()) return;
+    for (const auto& [page, file] : files) readingAhead_.insert(page);
     startReading_ = std::async(std::launch::async, [files] {
         // The PNG reader is set up once, before the pages are decoded side by side.
         IMG_Init(IMG_INIT_PNG);
@@ -93,21 +94,37 @@ CookedArt::~CookedArt() {
         if (t) SDL_DestroyTexture(t);
 }
 
+size_t CookedArt::PagesDecodedHeld() const {
+    return readingAhead_.size();
+}
+
 size_t CookedArt::PagesLoaded() const {
     return static_cast<size_t>(
         std::count_if(pages_.begin(), pages_.end(), [](SDL_Texture* t) { return t != nullptr; }));
 }
 
+SDL_Surface* CookedArt::ReadAhead(int index) {
+    if (!readingAhead_.count(index)) return nullptr;
+    if (startReading_.valid()) readAhead_ = startReading_.get();
+    readingAhead_.erase(index);
+    auto it = readAhead_.find(index);
+    if (it == readAhead_.end()) return nullptr;
+    SDL_Surface* s = it->second;
+    readAhead_.erase(it);
+    return s;
+}
+
 SDL_Texture* CookedArt::Page(int index) {
     const auto i = static_cast<size_t>(index);
     if (pages_[i] || pageFailed_[i]) return pages_[i];
-    // Index entries name files in the cooked folder only.
     const std::filesystem::path rel(pageFiles_[i]);
-    const bool inside =
-        rel.is_relative() &&
-        std::none_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; });
-    SDL_Surface* s = inside ? IMG_Load((dir_ / rel).string().c_str()) : nullptr;
+    const bool inside = Inside(rel);
+    // A start page was decoded while the window opened; one that failed there is read again
+    // here, so that its error is this thread's to report.
+    SDL_Surface* s = ReadAhead(index);
+    if (!s && inside) s = IMG_Load((dir_ / rel).string().c_str());
     SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
+    // The texture holds the pixels now; the decoded copy goes at once.
     if (s) SDL_FreeSurface(s);
     if (!t) {
         pageFailed_[i] = true;

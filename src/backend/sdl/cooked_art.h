@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,8 @@ class CookedArt {
 
     size_t Pictures() const { return pictures_.size(); }
     size_t PagesLoaded() const;
+    // Start pages decoded (or being decoded) and not made textures yet.
+    size_t PagesDecodedHeld() const;
     // Pictures found changed since they were cooked.
     size_t Stale() const { return stale_; }
 
@@ -60,10 +63,14 @@ class CookedArt {
         int state = 0;              // 0 unchecked, 1 fresh, -1 stale
     };
     SDL_Texture* Page(int index);
+    // The read-ahead decoding of start page `index`, handed over (the caller frees it); null
+    // when it is not a start page or could not be read.
+    SDL_Surface* ReadAhead(int index);
     SDL_Renderer* renderer_ = nullptr;
     // The start pages read ahead, by page; null where a page could not be read.
     std::future<std::map<int, SDL_Surface*>> startReading_;
     std::map<int, SDL_Surface*> readAhead_;
+    std::set<int> readingAhead_;  // start pages whose decoding is not handed over yet
     std::filesystem::path dir_;
     std::vector<std::string> pageFiles_;
     std::vector<SDL_Texture*> pages_;
