@@ -46,7 +46,7 @@ class CookedArt {
 
     size_t Pictures();
     size_t PagesLoaded();
-    // Start pages decoded and not made textures yet.
+    // Start pages read ahead and not made textures yet.
     size_t PagesDecodedHeld();
     // Pictures found changed since they were cooked.
     size_t Stale() const { return stale_; }
