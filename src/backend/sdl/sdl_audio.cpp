@@ -110,7 +110,14 @@ Mix_Chunk* SdlAudio::Chunk(const std::string& name, Clip& clip) {
             Mix_QuickLoad_RAW(clip.mapped->Samples(), static_cast<Uint32>(clip.mapped->Bytes()));
         if (!clip.chunk) clip.mapped.reset();
     }
-    if (!clip.chunk) clip.chunk = Mix_LoadWAV(clip.wav.string().c_str());
+    if (!clip.chunk) {
+        // Closed here: the mixer leaves a file it cannot make out open when asked to close it.
+        SDL_RWops* file = SDL_RWFromFile(clip.wav.string().c_str(), "rb");
+        if (file) {
+            clip.chunk = Mix_LoadWAV_RW(file, 0);
+            SDL_RWclose(file);
+        }
+    }
     if (!clip.chunk)
         Log::Info("Sound '" + name + "' cannot be read from " + clip.wav.string() + " (" +
                   Mix_GetError() + "); it stays silent");
