@@ -248,7 +248,11 @@ int main(int argc, char** argv) {
             if (was && was->value("key", "") == key && fs::exists(o.out / "sound" / file)) continue;
             ++clipsMade;
             synth.push_back(std::async(std::launch::async, [name, path = o.out / "sound" / file] {
-                tidy::audio::WriteWav(tidy::audio::Synthesize(name), path);
+                // Replaced whole, never rewritten in place: a running game may have the old
+                // file mapped, and a mapping whose file shrinks under it crashes on reading.
+                const fs::path tmp = path.string() + ".tmp";
+                tidy::audio::WriteWav(tidy::audio::Synthesize(name), tmp);
+                fs::rename(tmp, path);
             }));
         }
 

@@ -17,15 +17,6 @@ constexpr int kEmojiPointSize = 109;
 // Its bitmaps are 136 x 128 with the picture centred; the rasteriser works with a square.
 constexpr int kEmojiSide = 128;
 
-TTF_Font* Open(const std::filesystem::path& path, int pointSize, const char* what) {
-    TTF_Font* font = TTF_OpenFont(path.string().c_str(), pointSize);
-    if (!font) {
-        throw ArtError(path.string() + ": cannot open the " + what + " font (" + TTF_GetError() +
-                       ")");
-    }
-    return font;
-}
-
 }  // namespace
 
 struct Fonts::GlyphChain {
@@ -43,34 +34,42 @@ std::filesystem::path Fonts::DefaultBoldFont() {
 }
 
 Fonts::Fonts(std::filesystem::path emojiFont, std::filesystem::path textFont,
-             std::filesystem::path boldFont) {
-    if (!TTF_WasInit()) {
-        if (TTF_Init() != 0)
-            throw ArtError(std::string("fonts: TTF_Init failed: ") + TTF_GetError());
-        ownsTtf_ = true;
-    }
-    try {
-        emoji_ = Open(emojiFont, kEmojiPointSize, "emoji");
-        regular_ = Open(textFont, 32, "text");
-        bold_ = Open(boldFont, 32, "bold text");
-    } catch (...) {
-        if (emoji_) TTF_CloseFont(emoji_);
-        if (regular_) TTF_CloseFont(regular_);
-        if (ownsTtf_) TTF_Quit();
-        throw;
+             std::filesystem::path boldFont)
+    : emoji_{std::move(emojiFont), kEmojiPointSize, "emoji"},
+      regular_{std::move(textFont), 32, "text"},
+      bold_{std::move(boldFont), 32, "bold text"} {
+    // A font missing from the system is still told at start-up, not in the middle of play.
+    for (const Face* f : {&emoji_, &regular_, &bold_}) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(f->file, ec))
+            throw ArtError(f->file.string() + ": cannot open the " + f->what +
+                           " font (no such file)");
     }
 }
 
 Fonts::~Fonts() {
     glyphs_.clear();
-    TTF_CloseFont(emoji_);
-    TTF_CloseFont(regular_);
-    TTF_CloseFont(bold_);
+    for (Face* f : {&emoji_, &regular_, &bold_})
+        if (f->font) TTF_CloseFont(f->font);
     if (ownsTtf_) TTF_Quit();
 }
 
+TTF_Font* Fonts::Open(Face& face) const {
+    if (face.font) return face.font;
+    if (!TTF_WasInit()) {
+        if (TTF_Init() != 0)
+            throw ArtError(std::string("fonts: TTF_Init failed: ") + TTF_GetError());
+        ownsTtf_ = true;
+    }
+    face.font = TTF_OpenFont(face.file.string().c_str(), face.pointSize);
+    if (!face.font)
+        throw ArtError(face.file.string() + ": cannot open the " + face.what + " font (" +
+                       TTF_GetError() + ")");
+    return face.font;
+}
+
 bool Fonts::HasEmoji(char32_t codePoint) const {
-    return TTF_GlyphIsProvided32(emoji_, Uint32(codePoint)) != 0;
+    return TTF_GlyphIsProvided32(Open(emoji_), Uint32(codePoint)) != 0;
 }
 
 Fonts::GlyphChain& Fonts::Chain(char32_t codePoint) {
@@ -82,7 +81,7 @@ Fonts::GlyphChain& Fonts::Chain(char32_t codePoint) {
         throw ArtError(buf);
     }
     SDL_Surface* glyph =
-        TTF_RenderGlyph32_Blended(emoji_, Uint32(codePoint), SDL_Color{255, 255, 255, 255});
+        TTF_RenderGlyph32_Blended(Open(emoji_), Uint32(codePoint), SDL_Color{255, 255, 255, 255});
     if (!glyph) throw ArtError(std::string("emoji: cannot render a glyph: ") + TTF_GetError());
     Image full = FromSurface(glyph);
     SDL_FreeSurface(glyph);
@@ -110,7 +109,7 @@ const std::vector<Image>& Fonts::EmojiChain(char32_t codePoint) {
 }
 
 TTF_Font* Fonts::Text(int pixelHeight, bool bold) {
-    TTF_Font* font = bold ? bold_ : regular_;
+    TTF_Font* font = Open(bold ? bold_ : regular_);
     // DejaVu's line height is about 1.16 times its point size; correct once after measuring.
     int pt = std::max(1, int(std::lround(pixelHeight / 1.164)));
     TTF_SetFontSize(font, pt);

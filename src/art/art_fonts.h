@@ -13,14 +13,16 @@
 namespace tidy::art {
 
 // The fonts the pictures are drawn with. Emoji glyphs are rendered once and kept (with a chain
-// of halved copies so that small pictures are filtered, not aliased).
+// of halved copies so that small pictures are filtered, not aliased). Each font is opened when
+// it is first needed: a game drawing from cooked atlases may need none of them for a long while.
 class Fonts {
   public:
     static std::filesystem::path DefaultEmojiFont();
     static std::filesystem::path DefaultTextFont();
     static std::filesystem::path DefaultBoldFont();
 
-    // Throws ArtError naming the file when a font cannot be opened.
+    // Throws ArtError naming the file when a font file is missing; one that is there but cannot
+    // be opened throws the same on first use.
     explicit Fonts(std::filesystem::path emojiFont = DefaultEmojiFont(),
                    std::filesystem::path textFont = DefaultTextFont(),
                    std::filesystem::path boldFont = DefaultBoldFont());
@@ -28,6 +30,7 @@ class Fonts {
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
+    // Throws ArtError (as every use of a font) when the font cannot be opened.
     bool HasEmoji(char32_t codePoint) const;
 
     // The glyph as square premultiplied images: [0] full size (128 px), each further one half
@@ -39,10 +42,16 @@ class Fonts {
 
   private:
     struct GlyphChain;
-    TTF_Font* emoji_ = nullptr;
-    TTF_Font* regular_ = nullptr;
-    TTF_Font* bold_ = nullptr;
-    bool ownsTtf_ = false;
+    struct Face {
+        std::filesystem::path file;
+        int pointSize = 0;
+        const char* what = "";
+        TTF_Font* font = nullptr;
+    };
+    TTF_Font* Open(Face& face) const;
+    // Opened on first use, from const look-ups too.
+    mutable Face emoji_, regular_, bold_;
+    mutable bool ownsTtf_ = false;
     std::map<char32_t, std::unique_ptr<GlyphChain>> glyphs_;
     GlyphChain& Chain(char32_t codePoint);
 };

@@ -117,6 +117,26 @@ TEST_F(CookedArtTest, GivesTheSmallestCookedSizeAtLeastOneBucketBelowTheOneAsked
     EXPECT_EQ(cooked.PagesLoaded(), 1u);
 }
 
+TEST_F(CookedArtTest, StartPagesAreDecodedOnceAndLetGoOnceTheyAreTextures) {
+    WritePage(dir / "art" / "p1.png", 64, 64, {{{0, 0, 32, 32}, 0x0000ff}});
+    const json level = {{23, 0, 0, 0, 16, 16}};
+    WriteJson(dir / sdl::cooked::kArtIndex,
+              {{"pages", {"art/p0.png", "art/p1.png"}},
+               {"startPages", {0, 1}},
+               {"pictures",
+                {{"t/red", {{"key", FreshKey()}, {"levels", level}}},
+                 {"t/blue", {{"key", FreshKey()}, {"levels", {{23, 1, 0, 0, 16, 16}}}}}}}});
+    sdl::CookedArt cooked(renderer, dir);
+    EXPECT_EQ(cooked.PagesDecodedHeld(), 2u);
+    ASSERT_TRUE(cooked.Find("t/red", red, 23, 4096));
+    EXPECT_EQ(cooked.PagesDecodedHeld(), 1u);
+    // Both were read ahead by now: the second page is not read from its file again.
+    fs::remove(dir / "art" / "p1.png");
+    EXPECT_TRUE(cooked.Find("t/blue", red, 23, 4096));
+    EXPECT_EQ(cooked.PagesDecodedHeld(), 0u);
+    EXPECT_EQ(cooked.PagesLoaded(), 2u);
+}
+
 TEST_F(CookedArtTest, StaleMissingOrUnsafeEntriesAreNotUsed) {
     {
         WriteIndex("0123456789abcdef");  // cooked from another recipe

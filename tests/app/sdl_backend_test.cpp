@@ -2,20 +2,27 @@
 // audio driver.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "art/art_raster.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_renderer.h"
 #include "backend/sdl/texture_cache.h"
+#include "backend/sdl/wav_mapping.h"
 #include "engine_fixture.h"
 #include "platform/audio.h"
 #include "platform/content_error.h"
 #include "platform/ui.h"
+#include "sound/pcm.h"
 
 namespace tidy::test {
 namespace {
@@ -374,6 +381,105 @@ TEST_F(MixerTest, LengthsChannelsAndUnknownClips) {
     odd->Play();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "No sound clip named 'nothing'"), 1);
     EXPECT_EQ(odd->backendChannel, -1);
+}
+
+// Sound files in the device's format play where they lie; any other is read and converted; one
+// that cannot be read stays silent and still has its length.
+TEST_F(MixerTest, SoundFilesPlayInPlaceWhenInTheDevicesFormat) {
+    audio::Pcm music;  // the mixer's own rate and channels
+    music.samples.assign(44100 * 2, 700);
+    audio::Pcm slow;
+    slow.sampleRate = 22050;
+    slow.channels = 1;
+    slow.samples.assign(22050, 500);
+    audio::WriteWav(music, dir / "music.wav");
+    audio::WriteWav(slow, dir / "slow.wav");
+    std::ofstream(dir / "junk.wav") << "not a sound";
+    engine->SetAudioBackend(nullptr);
+    mixer.reset();
+    mixer = std::make_unique<sdl::SdlAudio>(
+        std::map<std::string, sdl::SdlAudio::ClipFile>{{"music", {dir / "music.wav", 1.0}},
+                                                       {"slow", {dir / "slow.wav", 1.0}},
+                                                       {"junk", {dir / "junk.wav", 2.5}}},
+        false);
+    engine->SetAudioBackend(mixer.get());
+    struct Case {
+        const char* clip;
+        bool inPlace, plays;
+    } cases[] = {{"music", true, true}, {"slow", false, true}, {"junk", false, false}};
+    for (const Case& c : cases) {
+        AudioSource* s = Source(c.clip, true);
+        s->Play();
+        EXPECT_EQ(mixer->PlaysInPlace(c.clip), c.inPlace) << c.clip;
+        EXPECT_EQ(s->backendChannel >= 0 && mixer->ChannelPlaying(s->backendChannel), c.plays)
+            << c.clip;
+    }
+    EXPECT_DOUBLE_EQ(mixer->ClipLength("junk"), 2.5);
+    EXPECT_EQ(std::count_if(
+                  logs.begin(), logs.end(),
+                  [](const std::string& l) { return l.find("Sound 'junk' cannot be read") == 0; }),
+              1);
+}
+
+namespace fs = std::filesystem;
+
+std::string Le(uint32_t v, int bytes) {
+    std::string b;
+    for (int i = 0; i < bytes; ++i) b += char((v >> (8 * i)) & 255);
+    return b;
+}
+
+// A WAV image: "RIFF" header, then the chunks given.
+std::string Wav(const std::vector<std::pair<std::string, std::string>>& chunks) {
+    std::string body = "WAVE";
+    for (const auto& [id, data] : chunks) {
+        body += id + Le(uint32_t(data.size()), 4) + data;
+        if (data.size() % 2) body += '\0';
+    }
+    return "RIFF" + Le(uint32_t(body.size()), 4) + body;
+}
+std::string Fmt(int tag, int channels, int rate, int bits) {
+    const int frame = channels * bits / 8;
+    return Le(tag, 2) + Le(channels, 2) + Le(rate, 4) + Le(rate * frame, 4) + Le(frame, 2) +
+           Le(bits, 2);
+}
+
+TEST(WavMappingTest, MapsOnlySixteenBitPcmOfTheAskedRateAndChannels) {
+    const fs::path dir = fs::temp_directory_path() / ("neatnest-wav-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string samples = "abcdefghijklmnopqrstuvwxyz012345";  // 8 stereo frames
+    const std::string stereo = Fmt(1, 2, 44100, 16);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t expectedBytes;  // 0: not mapped
+    } cases[] = {
+        {"plain", Wav({{"fmt ", stereo}, {"data", samples}}), 32},
+        {"an odd-length chunk first", Wav({{"LIST", "abc"}, {"fmt ", stereo}, {"data", samples}}),
+         32},
+        {"cut short", Wav({{"fmt ", stereo}, {"data", samples}}).substr(0, 44 + 30), 28},
+        {"another rate", Wav({{"fmt ", Fmt(1, 2, 22050, 16)}, {"data", samples}}), 0},
+        {"mono", Wav({{"fmt ", Fmt(1, 1, 44100, 16)}, {"data", samples}}), 0},
+        {"8-bit", Wav({{"fmt ", Fmt(1, 2, 44100, 8)}, {"data", samples}}), 0},
+        {"float", Wav({{"fmt ", Fmt(3, 2, 44100, 32)}, {"data", samples}}), 0},
+        {"data before the format", Wav({{"data", samples}, {"fmt ", stereo}}), 0},
+        {"no samples", Wav({{"fmt ", stereo}, {"data", ""}}), 0},
+        {"a short format", Wav({{"fmt ", stereo.substr(0, 10)}, {"data", samples}}), 0},
+        {"not a WAV", "RIFX" + Wav({{"fmt ", stereo}, {"data", samples}}).substr(4), 0},
+        {"empty", "", 0},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / "t.wav";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        auto m = sdl::WavMapping::Open(file, 44100, 2);
+        EXPECT_EQ(m ? m->Bytes() : 0, c.expectedBytes) << c.what;
+        if (m && c.expectedBytes) {
+            EXPECT_EQ(std::memcmp(m->Samples(), samples.data(), c.expectedBytes), 0) << c.what;
+        }
+    }
+    EXPECT_FALSE(sdl::WavMapping::Open(dir / "missing.wav", 44100, 2));
+    EXPECT_FALSE(sdl::WavMapping::Open(dir, 44100, 2));  // a folder
+    fs::remove_all(dir);
 }
 
 }  // namespace

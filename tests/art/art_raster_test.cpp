@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -272,6 +273,22 @@ TEST(ArtRaster, RefusesBadSizesSpecsAndFonts) {
     } catch (const ArtError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/emoji.ttf"), std::string::npos);
     }
+    // A file that is there but is no font is found out when that font is first used; the others
+    // are opened on their own and still work.
+    const std::filesystem::path notAFont =
+        std::filesystem::temp_directory_path() / "neatnest-not-a-font.ttf";
+    { std::ofstream(notAFont) << "not a font"; }
+    Fonts someBroken(notAFont);
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> text(
+        tidy::art::RenderText("Neat", 20, false, someBroken));
+    EXPECT_NEAR(text->h, 20, 1);
+    try {
+        someBroken.HasEmoji(U'\U0001F9F9');
+        FAIL();
+    } catch (const ArtError& e) {
+        EXPECT_NE(std::string(e.what()).find(notAFont.string()), std::string::npos);
+    }
+    std::filesystem::remove(notAFont);
 }
 
 }  // namespace

@@ -21,9 +21,10 @@ namespace tidy::sdl {
 
 class CookedArt {
   public:
-    // Reads the index in `dir` (see cooked_format.h) and starts reading the pages the start-up
-    // scene's first frame needs, on a thread of its own, so that it happens while the window
-    // opens. No index means nothing is cooked; an unreadable one is logged and treated the same.
+    // Reads the index in `dir` (see cooked_format.h) and the pages the start-up scene's first
+    // frame needs, on a thread of its own, so that it happens while the window opens; the first
+    // use waits for it. No index means nothing is cooked; an unreadable one is logged (on first
+    // use) and treated the same.
     explicit CookedArt(const std::filesystem::path& dir);
     // Pages become textures of `renderer`, which must be set before the first Find.
     void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
@@ -43,8 +44,10 @@ class CookedArt {
     std::optional<Region> Find(const std::string& id, const ArtEntry& entry, int bucket,
                                int maxSide);
 
-    size_t Pictures() const { return pictures_.size(); }
-    size_t PagesLoaded() const;
+    size_t Pictures();
+    size_t PagesLoaded();
+    // Start pages read ahead and not made textures yet.
+    size_t PagesDecodedHeld();
     // Pictures found changed since they were cooked.
     size_t Stale() const { return stale_; }
 
@@ -59,12 +62,25 @@ class CookedArt {
         std::vector<Level> levels;  // largest first
         int state = 0;              // 0 unchecked, 1 fresh, -1 stale
     };
+    // What the reading thread makes of the folder.
+    struct Loaded {
+        std::vector<std::string> pageFiles;
+        std::unordered_map<std::string, Picture> pictures;
+        std::map<int, SDL_Surface*> readAhead;  // start pages; null where one cannot be read
+        std::string error;
+    };
+    static Loaded Load(const std::filesystem::path& dir);
+    // Takes over what the reading thread made, waiting for it the first time.
+    void Ready();
     SDL_Texture* Page(int index);
+    // The read-ahead decoding of start page `index`, handed over (the caller frees it); null
+    // when it is not a start page or could not be read.
+    SDL_Surface* ReadAhead(int index);
     SDL_Renderer* renderer_ = nullptr;
-    // The start pages read ahead, by page; null where a page could not be read.
-    std::future<std::map<int, SDL_Surface*>> startReading_;
-    std::map<int, SDL_Surface*> readAhead_;
     std::filesystem::path dir_;
+    std::future<Loaded> loading_;
+    // The start pages read ahead and not made textures yet, by page.
+    std::map<int, SDL_Surface*> readAhead_;
     std::vector<std::string> pageFiles_;
     std::vector<SDL_Texture*> pages_;
     std::vector<bool> pageFailed_;

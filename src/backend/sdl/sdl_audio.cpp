@@ -99,8 +99,25 @@ void SdlAudio::ApplyVolume(const AudioSource& src) {
 
 Mix_Chunk* SdlAudio::Chunk(const std::string& name, Clip& clip) {
     if (clip.wav.empty()) return clip.chunk;
-    // The mixer converts the file to the device's format as it reads it.
-    clip.chunk = Mix_LoadWAV(clip.wav.string().c_str());
+    // A file in the device's format is played where it lies, so a music loop is not read whole
+    // (megabytes, milliseconds) when it starts; the mixer reads and converts any other.
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels) && format == AUDIO_S16LSB)
+        clip.mapped = WavMapping::Open(clip.wav, freq, channels);
+    if (clip.mapped) {
+        clip.chunk =
+            Mix_QuickLoad_RAW(clip.mapped->Samples(), static_cast<Uint32>(clip.mapped->Bytes()));
+        if (!clip.chunk) clip.mapped.reset();
+    }
+    if (!clip.chunk) {
+        // Closed here: the mixer leaves a file it cannot make out open when asked to close it.
+        SDL_RWops* file = SDL_RWFromFile(clip.wav.string().c_str(), "rb");
+        if (file) {
+            clip.chunk = Mix_LoadWAV_RW(file, 0);
+            SDL_RWclose(file);
+        }
+    }
     if (!clip.chunk)
         Log::Info("Sound '" + name + "' cannot be read from " + clip.wav.string() + " (" +
                   Mix_GetError() + "); it stays silent");
@@ -147,6 +164,10 @@ int SdlAudio::ChannelVolume(int channel) const {
 }
 bool SdlAudio::ChannelPlaying(int channel) const {
     return Mix_Playing(channel) != 0;
+}
+bool SdlAudio::PlaysInPlace(const std::string& clip) const {
+    auto it = clips_.find(clip);
+    return it != clips_.end() && it->second.mapped != nullptr;
 }
 
 }  // namespace tidy::sdl

@@ -1,5 +1,5 @@
-// Sound through SDL2_mixer. The clips come from cooked WAV files, each read when it first plays,
-// or from the synthesiser, all made chunks at start-up; each audio source
+// Sound through SDL2_mixer. The clips come from cooked WAV files, each mapped or read when it first
+// plays, or from the synthesiser, all made chunks at start-up; each audio source
 // plays on a channel of its own, so muting one (volume 0) leaves it running and music keeps its
 // place while the player has it switched off.
 #pragma once
@@ -8,10 +8,12 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "backend/sdl/wav_mapping.h"
 #include "engine/engine.h"
 #include "sound/pcm.h"
 
@@ -46,13 +48,16 @@ class SdlAudio : public AudioBackend {
     // The channel's mixer volume (0..128), for tests.
     int ChannelVolume(int channel) const;
     bool ChannelPlaying(int channel) const;
+    // Whether the clip plays from its file mapped in place (read as it plays), for tests.
+    bool PlaysInPlace(const std::string& clip) const;
 
   private:
     struct Clip {
         std::vector<Uint8> data;  // in the device's format; the chunk points into it
         Mix_Chunk* chunk = nullptr;
         double seconds = 0;
-        std::filesystem::path wav;  // a sound file not read yet
+        std::filesystem::path wav;           // a sound file not read yet
+        std::unique_ptr<WavMapping> mapped;  // the file, when the chunk plays it in place
     };
     void Open(bool muted);
     Mix_Chunk* Chunk(const std::string& name, Clip& clip);
