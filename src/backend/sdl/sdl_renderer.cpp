@@ -136,30 +136,25 @@ void SdlRenderer::DrawText(const DrawCmd& c, float ppu, float halfW, float halfH
     const float left = c.center.x * ppu + halfW - rw / 2;
     const float top = halfH - c.center.y * ppu - rh / 2;
 
-    std::vector<std::string> lines;
+    std::vector<std::string> plain;
+    const std::vector<std::string>* lines = &plain;
     int size = pixelHeight;
     if (c.wrap) {
-        // Smaller steps until the lines fit the height, but no smaller than half the size.
-        const int smallest = std::max(2, pixelHeight / 2);
-        for (;;) {
-            lines = WrapText(c.art, rw, [&](std::string_view s) {
-                return static_cast<float>(cache_.TextWidth(std::string(s), size, c.bold));
-            });
-            if (static_cast<float>(lines.size()) * size <= rh || size <= smallest) break;
-            size = std::max(smallest, size * 9 / 10);
-        }
+        const Wrapped& w = Wrap(c, pixelHeight, rw, rh);
+        lines = &w.lines;
+        size = w.size;
     } else {
         std::string_view rest = c.art;
         for (;;) {
             size_t nl = rest.find('\n');
-            lines.emplace_back(rest.substr(0, nl));
+            plain.emplace_back(rest.substr(0, nl));
             if (nl == std::string_view::npos) break;
             rest.remove_prefix(nl + 1);
         }
     }
     // Lines are stacked and centred vertically in the rectangle as a block.
-    float y = std::round(top + (rh - static_cast<float>(lines.size()) * size) / 2);
-    for (const std::string& line : lines) {
+    float y = std::round(top + (rh - static_cast<float>(lines->size()) * size) / 2);
+    for (const std::string& line : *lines) {
         const TextureCache::Entry& e = cache_.Text(line, size, c.bold);
         float x = left + (rw - static_cast<float>(e.w)) / 2;
         if (c.align == Text::kLeft) x = left;
@@ -171,6 +166,27 @@ void SdlRenderer::DrawText(const DrawCmd& c, float ppu, float halfW, float halfH
         ++draws_;
         y += static_cast<float>(size);
     }
+}
+
+const SdlRenderer::Wrapped& SdlRenderer::Wrap(const DrawCmd& c, int pixelHeight, float rw,
+                                              float rh) {
+    auto key = std::make_tuple(c.art, pixelHeight, c.bold, rw, rh);
+    auto it = wrapped_.find(key);
+    if (it != wrapped_.end()) return it->second;
+    // Labels whose text keeps changing must not grow this without end.
+    if (wrapped_.size() >= 256) wrapped_.clear();
+    Wrapped w;
+    w.size = pixelHeight;
+    // Smaller steps until the lines fit the height, but no smaller than half the size.
+    const int smallest = std::max(2, pixelHeight / 2);
+    for (;;) {
+        w.lines = WrapText(c.art, rw, [&](std::string_view s) {
+            return static_cast<float>(cache_.TextWidth(std::string(s), w.size, c.bold));
+        });
+        if (static_cast<float>(w.lines.size()) * w.size <= rh || w.size <= smallest) break;
+        w.size = std::max(smallest, w.size * 9 / 10);
+    }
+    return wrapped_.emplace(std::move(key), std::move(w)).first->second;
 }
 
 }  // namespace tidy::sdl

@@ -4,6 +4,9 @@
 #pragma once
 #include <SDL.h>
 
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/engine.h"
@@ -24,6 +27,12 @@ class SdlRenderer : public RenderBackend {
     void DrawPicture(const DrawCmd& c, float ppu, float halfW, float halfH);
     void DrawText(const DrawCmd& c, float ppu, float halfW, float halfH);
     void SetClip(const DrawCmd& c, float ppu, float halfW, float halfH);
+    // A wrapped label's lines and the size they fit at, for its text, box and font.
+    struct Wrapped {
+        std::vector<std::string> lines;
+        int size = 0;
+    };
+    const Wrapped& Wrap(const DrawCmd& c, int pixelHeight, float rw, float rh);
     SDL_Renderer* renderer_;
     const Engine& engine_;
     TextureCache& cache_;
@@ -31,6 +40,9 @@ class SdlRenderer : public RenderBackend {
     SDL_Rect clip_{};
     bool clipEmpty_ = false;
     int draws_ = 0;
+    // Measuring every word is far dearer than drawing, and a label's wrap only changes with its
+    // text or box, so it is worked out once.
+    std::map<std::tuple<std::string, int, bool, float, float>, Wrapped> wrapped_;
 };
 
 }  // namespace tidy::sdl
